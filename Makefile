@@ -1,0 +1,34 @@
+# The two set-up commands: `make play` and `make test`
+JOBS ?= $(shell nproc)
+PRESET ?= default
+BUILD := build/$(PRESET)
+
+.PHONY: deps configure build test play bench asan tsan clean
+
+deps:
+	@bash scripts/install-deps.sh
+
+configure: deps
+	@cmake --preset $(PRESET) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# A window where there is a display; otherwise a headless bot run with screenshots in out/
+play: build
+	@bash scripts/play.sh $(BUILD)
+
+bench: build
+	@$(BUILD)/bench/velmoro_bench
+
+asan:
+	@$(MAKE) --no-print-directory test PRESET=asan
+
+tsan:
+	@$(MAKE) --no-print-directory test PRESET=tsan
+
+clean:
+	rm -rf build out
