@@ -1,0 +1,48 @@
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <stdlib.h>   // Required for: mkdtemp()
+
+#include <benchmark/benchmark.h>
+
+#include "engine/save/SaveStore.h"
+
+using namespace velmoro;
+
+// One gem picked up on the track: a single int key saved in the frame. Each save is timed on its
+// own so the tail (a stall once in a thousand saves) shows, not only the mean
+static void BM_SaveInt(benchmark::State& state) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "velmoro-bench-XXXXXX").string();
+    const std::filesystem::path dir = mkdtemp(pattern.data());
+    SaveStore store;
+    if (!store.Open(dir)) {
+        state.SkipWithError("save store did not open");
+        return;
+    }
+    std::vector<double> micros;
+    micros.reserve(static_cast<size_t>(state.max_iterations));
+    int gems = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        store.Save("gems", ++gems);
+        const auto end = std::chrono::steady_clock::now();
+        micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    }
+    store.Close();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+
+    std::sort(micros.begin(), micros.end());
+    auto percentile = [&](double q) {
+        return micros[std::min(micros.size() - 1, static_cast<size_t>(q * static_cast<double>(micros.size())))];
+    };
+    state.counters["p50_us"] = percentile(0.50);
+    state.counters["p99_us"] = percentile(0.99);
+    state.counters["p999_us"] = percentile(0.999);
+    state.counters["max_us"] = micros.back();
+}
+BENCHMARK(BM_SaveInt)->Iterations(10000)->Unit(benchmark::kMicrosecond);

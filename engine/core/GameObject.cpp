@@ -1,0 +1,67 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/Runtime.h"
+
+namespace velmoro {
+
+GameObject::~GameObject() = default;
+
+Ref<GameObject> GameObject::Create(std::string name, Transform* parent) {
+    return Ref<GameObject>(Runtime::Get().NewObject(std::move(name), parent));
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    Runtime::Get().RefreshTree(*this, active);
+}
+
+void GameObject::Attach(std::unique_ptr<Component> c) {
+    c->gameObject_ = this;
+    Component& ref = *c;
+    components_.push_back(std::move(c));
+    Runtime::Get().Register(ref);
+}
+
+void GameObject::Visit(bool includeInactive, const std::function<bool(const GameObject&)>& f) const {
+    VisitImpl(includeInactive, f);
+}
+
+bool GameObject::VisitImpl(bool includeInactive, const std::function<bool(const GameObject&)>& f) const {
+    if (!includeInactive && !activeInHierarchy_) return true;
+    if (!f(*this)) return false;
+    for (Transform* c : transform_->children())
+        if (!c->gameObject().VisitImpl(includeInactive, f)) return false;
+    return true;
+}
+
+Ref<GameObject> GameObject::Find(const std::string& name) {
+    for (auto& g : Runtime::Get().objects())
+        if (g->activeInHierarchy_ && !g->destroyQueued_ && g->name == name) return Ref<GameObject>(g.get());
+    return {};
+}
+
+Ref<GameObject> GameObject::FindWithTag(const std::string& tag) {
+    for (auto& g : Runtime::Get().objects())
+        if (g->activeInHierarchy_ && g->tag == tag) return Ref<GameObject>(g.get());
+    return {};
+}
+
+std::vector<Ref<GameObject>> GameObject::FindGameObjectsWithTag(const std::string& tag) {
+    std::vector<Ref<GameObject>> out;
+    for (auto& g : Runtime::Get().objects())
+        if (g->activeInHierarchy_ && g->tag == tag) out.emplace_back(g.get());
+    return out;
+}
+
+const std::vector<std::unique_ptr<GameObject>>& AllGameObjects() { return Runtime::Get().objects(); }
+
+void Destroy(const Ref<GameObject>& object) {
+    if (object) Runtime::Get().QueueDestroy(*object);
+}
+void Destroy(Component& component) { Runtime::Get().QueueDestroy(component); }
+void DontDestroyOnLoad(const Ref<GameObject>& object) {
+    if (object) Runtime::Get().MakePersistent(*object);
+}
+
+} // namespace velmoro

@@ -1,0 +1,73 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace velmoro {
+
+enum class Space { Self, World };
+
+// Position, rotation and scale relative to the parent, and the ordered children.
+// World values are computed by walking up the parents (O(depth) per query, nothing cached).
+class Transform final : public Component {
+public:
+    glm::vec3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(glm::vec3 p) { localPosition_ = p; }
+    glm::quat localRotation() const { return localRotation_; }
+    void SetLocalRotation(glm::quat q) { localRotation_ = glm::normalize(q); }
+    glm::vec3 localEulerAngles() const { return QuatToEuler(localRotation_); }
+    void SetLocalEulerAngles(glm::vec3 e) { localRotation_ = EulerToQuat(e); }
+    glm::vec3 localScale() const { return localScale_; }
+    void SetLocalScale(glm::vec3 s) { localScale_ = s; }
+
+    glm::vec3 position() const;
+    void SetPosition(glm::vec3 p);
+    glm::quat rotation() const;
+    void SetRotation(glm::quat q);
+    glm::vec3 eulerAngles() const { return QuatToEuler(rotation()); }
+    void SetEulerAngles(glm::vec3 e) { SetRotation(EulerToQuat(e)); }
+    glm::vec3 lossyScale() const;
+
+    glm::vec3 forward() const { return rotation() * kForward; }
+    glm::vec3 right() const { return rotation() * kRight; }
+    glm::vec3 up() const { return rotation() * kUp; }
+
+    glm::mat4 localToWorldMatrix() const;
+    glm::vec3 TransformPoint(glm::vec3 p) const;
+    glm::vec3 InverseTransformPoint(glm::vec3 p) const;
+    glm::vec3 TransformDirection(glm::vec3 d) const { return rotation() * d; }
+
+    void Rotate(glm::vec3 eulerDegrees, Space space = Space::Self);
+    void Translate(glm::vec3 delta, Space space = Space::Self);
+
+    Transform* parent() const { return parent_; }
+    // Keeps the world pose when worldPositionStays, else keeps the local values. A parent in
+    // another scene moves the object to that scene.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    // Stops with a message naming the object when i is out of range
+    Transform& GetChild(int i) const;
+    // A direct child by name (or a path "a/b"), null if none
+    Transform* Find(const std::string& name) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling() { SetSiblingIndex(static_cast<int>(parent_ ? parent_->children_.size() : 0)); }
+    bool IsChildOf(const Transform& other) const;
+    const std::vector<Transform*>& children() const { return children_; }
+    Transform& root();
+
+    void Inspect(nlohmann::json& fields) const override;
+
+private:
+    friend class GameObject;
+    friend class Runtime;
+    glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1, 0, 0, 0};
+    glm::vec3 localScale_{1.0f};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+};
+
+} // namespace velmoro

@@ -1,0 +1,171 @@
+#pragma once
+// The one place that includes <coroutine>, so a toolchain shim can map it here
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+namespace velmoro {
+
+// Liveness of a runtime object: shared by the object and everything that refers to it
+// (Ref<T>, routines tied to it). `alive` turns false when the object is destroyed.
+struct Life {
+    bool alive = true;
+};
+using LifePtr = std::shared_ptr<Life>;
+
+// Base of everything a routine can be tied to. A routine that is a member function of a
+// RoutineOwner records its owner, and ends for good once that owner is gone or deactivated.
+class RoutineOwner {
+public:
+    RoutineOwner() : life_(std::make_shared<Life>()) {}
+    virtual ~RoutineOwner() { life_->alive = false; }
+    RoutineOwner(const RoutineOwner&) = delete;
+    RoutineOwner& operator=(const RoutineOwner&) = delete;
+    const LifePtr& life() const { return life_; }
+
+protected:
+    LifePtr life_;
+};
+
+class Scheduler;
+
+// A timed sequence: a C++20 coroutine returning Routine. Nothing runs until it is started
+// (Behaviour::StartCoroutine) or awaited by another routine.
+class Routine {
+public:
+    struct promise_type {
+        promise_type() = default;
+        // Member routines of an owner record it (the object parameter comes first)
+        template <class Self, class... Args>
+            requires std::is_base_of_v<RoutineOwner, std::remove_cvref_t<Self>>
+        promise_type(Self& self, Args&&...) : owner(self.life()), tied(true) {}
+        template <class First, class... Args>
+            requires(!std::is_base_of_v<RoutineOwner, std::remove_cvref_t<First>>)
+        promise_type(First&&, Args&&...) {}
+
+        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception();
+
+        std::weak_ptr<Life> owner;
+        bool tied = false;   // a member routine of a RoutineOwner
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    explicit Routine(Handle h) : handle_(h) {}
+    Routine(Routine&& o) noexcept : handle_(o.handle_) { o.handle_ = {}; }
+    Routine& operator=(Routine&& o) noexcept;
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine();
+
+    bool valid() const { return bool(handle_); }
+    Handle Release() {
+        Handle h = handle_;
+        handle_ = {};
+        return h;
+    }
+
+    // co_await child(): the child runs at once up to its first wait; the parent goes on when it ends
+    bool await_ready() const noexcept { return !handle_; }
+    void await_suspend(std::coroutine_handle<> parent);
+    void await_resume() noexcept {}
+
+private:
+    Handle handle_;
+};
+
+// --- Waits ---
+struct NextFrame {   // resumes after the next frame's Update
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<>);
+    void await_resume() const noexcept {}
+};
+struct FixedStep {   // resumes after the next physics step (never at time scale 0)
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<>);
+    void await_resume() const noexcept {}
+};
+struct EndOfFrame {   // resumes at the end of the current frame, after rendering
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<>);
+    void await_resume() const noexcept {}
+};
+struct WaitForSeconds {   // scaled game time; stands still at time scale 0
+    float seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<>);
+    void await_resume() const noexcept {}
+};
+struct WaitForSecondsRealtime {   // real time, whatever the time scale
+    float seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<>);
+    void await_resume() const noexcept {}
+};
+struct WaitUntil {   // checked once per frame after Update; true at once does not wait
+    std::function<bool()> predicate;
+    bool await_ready() const { return predicate(); }
+    void await_suspend(std::coroutine_handle<>);
+    void await_resume() const noexcept {}
+};
+
+using RoutineId = uint64_t;
+
+// Runs every started routine. Resumption is a loop over a per-routine stack of coroutine frames
+// (a trampoline), so long chains of routines that finish at once never deepen the native stack.
+// Cost: one vector entry per running routine; each frame scans the running list once per phase.
+class Scheduler {
+public:
+    enum class Phase { FixedStep, Update, EndOfFrame };
+
+    static Scheduler& Get();
+
+    // Runs the routine at once up to its first wait. `starter` is the life of the behaviour that
+    // started it (may be null): the routine ends when it is stopped through that starter.
+    RoutineId Start(Routine routine, const LifePtr& starter);
+    void Stop(RoutineId id);
+    // Ends every routine started by, or written as a member of, the object with this life
+    void StopOwnedBy(const Life* owner);
+    void StopStartedBy(const Life* starter);
+    bool IsRunning(RoutineId id) const;
+    size_t Count() const;
+
+    // Frame loop: resume the routines whose wait is over in this phase
+    void Resume(Phase phase);
+    void Clear();
+    // The routine being resumed ends for good once it suspends (used on an escaped exception)
+    void AbortCurrent();
+
+private:
+    struct Wait;
+    struct Task;
+    friend struct NextFrame;
+    friend struct FixedStep;
+    friend struct EndOfFrame;
+    friend struct WaitForSeconds;
+    friend struct WaitForSecondsRealtime;
+    friend struct WaitUntil;
+    friend class Routine;
+
+    void Run(Task& task);
+    bool Due(const Task& task, Phase phase) const;
+    static bool OwnersAlive(const Task& task);
+    void Suspend(int kind, double until, std::function<bool()> predicate = {});
+    void Kill(Task& task);
+    void Collect();
+
+    std::vector<std::unique_ptr<Task>> tasks_;
+    Task* current_ = nullptr;   // the task being resumed (its waits record themselves here)
+    RoutineId nextId_ = 1;
+    uint64_t pass_ = 0;   // one per Resume call: a wait set during a pass is not due in it
+    int resumeDepth_ = 0;
+};
+
+} // namespace velmoro

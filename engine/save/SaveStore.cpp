@@ -1,0 +1,383 @@
+#include "engine/save/SaveStore.h"
+
+#include <condition_variable>
+#include <cstdlib>
+#include <ctime>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include <sqlite3.h>
+
+#include "engine/platform/Log.h"
+
+namespace velmoro {
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+// WAL frames (about 4 KiB each, one per small save) before the worker folds them into the
+// database; the same as SQLite's own automatic threshold
+constexpr int kCheckpointFrames = 1000;
+constexpr int kBusyTimeoutMs = 2000;
+
+std::string Quoted(const fs::path& p) { return "\"" + p.string() + "\""; }
+
+std::string Dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+// Runs one statement that returns at most one row; its first column, or an error message
+bool RunPragma(sqlite3* db, const char* sql, std::string* firstColumn, std::string& error) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW && firstColumn) {
+            const auto* text = sqlite3_column_text(stmt, 0);
+            *firstColumn = text ? reinterpret_cast<const char*>(text) : "";
+        }
+        if (rc == SQLITE_ROW || rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_OK) error = std::string(sql) + ": " + sqlite3_errmsg(db);
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_OK;
+}
+
+// Folds the WAL into the database off the main thread, on request, with its own connection.
+// PASSIVE mode never waits for the main connection's writer, so a save never waits for it
+class Checkpointer {
+public:
+    void Start(const fs::path& file) {
+        if (sqlite3_open_v2(file.string().c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK) {
+            Log::Error("save: checkpoint connection failed: " + std::string(sqlite3_errmsg(db_)));
+            sqlite3_close(db_);
+            db_ = nullptr;
+            return;
+        }
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        stop_ = false;
+        wanted_ = false;
+        thread_ = std::thread([this] { Run(); });
+    }
+
+    // Called from the main connection's commit hook: must stay cheap
+    void Request() {
+        std::lock_guard lock(mutex_);
+        if (wanted_) return;
+        wanted_ = true;
+        wake_.notify_one();
+    }
+
+    void Stop() {
+        if (thread_.joinable()) {
+            {
+                std::lock_guard lock(mutex_);
+                stop_ = true;
+            }
+            wake_.notify_one();
+            thread_.join();
+        }
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+private:
+    void Run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return wanted_ || stop_; });
+            if (stop_) return;
+            wanted_ = false;
+            lock.unlock();
+            int walFrames = 0, copied = 0;
+            const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE,
+                                                     &walFrames, &copied);
+            if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+                Log::Error("save: checkpoint failed: " + std::string(sqlite3_errmsg(db_)));
+            lock.lock();
+        }
+    }
+
+    sqlite3* db_ = nullptr;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool wanted_ = false;
+    bool stop_ = false;
+};
+
+int OnCommit(void* checkpointer, sqlite3*, const char*, int walFrames) {
+    if (walFrames >= kCheckpointFrames) static_cast<Checkpointer*>(checkpointer)->Request();
+    return SQLITE_OK;
+}
+
+std::string Timestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
+    return text;
+}
+
+// Renames file and its -wal and -shm to <file>.broken-<time>[-n]; the new path, or empty
+fs::path MoveAside(const fs::path& file, std::string& error) {
+    const std::string stem = file.string() + ".broken-" + Timestamp();
+    fs::path target = stem;
+    std::error_code ec;
+    for (int n = 2; fs::exists(target, ec) || fs::exists(target.string() + "-wal", ec); ++n)
+        target = stem + "-" + std::to_string(n);
+    fs::rename(file, target, ec);
+    if (ec) {
+        error = ec.message();
+        return {};
+    }
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const fs::path side = file.string() + suffix;
+        if (fs::exists(side, ec)) fs::rename(side, target.string() + suffix, ec);
+    }
+    return target;
+}
+
+// Failures that say nothing about the file itself: the store is left where it is
+bool IsTransient(int rc) {
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_FULL:
+    case SQLITE_INTERRUPT: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+struct SaveStore::Db {
+    sqlite3* conn = nullptr;
+    fs::path file;
+    sqlite3_stmt* save = nullptr;
+    sqlite3_stmt* load = nullptr;
+    sqlite3_stmt* exists = nullptr;
+    sqlite3_stmt* erase = nullptr;
+    sqlite3_stmt* keys = nullptr;
+    sqlite3_stmt* clear = nullptr;
+    Checkpointer checkpointer;
+
+    ~Db() {
+        checkpointer.Stop();
+        for (auto* stmt : {save, load, exists, erase, keys, clear}) sqlite3_finalize(stmt);
+        // The last connection to close checkpoints the WAL and removes it
+        sqlite3_close(conn);
+    }
+
+    // Opens file and checks it is a sound store; on failure the SQLite result code and a message
+    int Connect(std::string& error) {
+        int rc = sqlite3_open_v2(file.string().c_str(), &conn,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                 nullptr);
+        if (rc != SQLITE_OK) {
+            error = conn ? sqlite3_errmsg(conn) : sqlite3_errstr(rc);
+            return rc;
+        }
+        sqlite3_busy_timeout(conn, kBusyTimeoutMs);
+        std::string mode, check;
+        const bool ok = RunPragma(conn, "PRAGMA journal_mode=WAL", &mode, error) &&
+                        RunPragma(conn, "PRAGMA synchronous=NORMAL", nullptr, error) &&
+                        RunPragma(conn, "PRAGMA wal_autocheckpoint=0", nullptr, error) &&
+                        RunPragma(conn,
+                                  "CREATE TABLE IF NOT EXISTS save (key TEXT PRIMARY KEY NOT NULL,"
+                                  " value TEXT NOT NULL) WITHOUT ROWID",
+                                  nullptr, error) &&
+                        RunPragma(conn, "PRAGMA quick_check", &check, error);
+        if (!ok) return sqlite3_extended_errcode(conn);
+        if (mode != "wal") {
+            error = "journal mode stays " + mode;
+            return SQLITE_ERROR;
+        }
+        if (check != "ok") {
+            error = "integrity check: " + check;
+            return SQLITE_CORRUPT;
+        }
+        const std::pair<sqlite3_stmt**, const char*> statements[] = {
+            {&save, "INSERT OR REPLACE INTO save (key, value) VALUES (?1, ?2)"},
+            {&load, "SELECT value FROM save WHERE key = ?1"},
+            {&exists, "SELECT 1 FROM save WHERE key = ?1"},
+            {&erase, "DELETE FROM save WHERE key = ?1"},
+            {&keys, "SELECT key FROM save ORDER BY key"},
+            {&clear, "DELETE FROM save"},
+        };
+        for (auto [stmt, sql] : statements) {
+            rc = sqlite3_prepare_v3(conn, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
+            if (rc != SQLITE_OK) {
+                error = std::string(sql) + ": " + sqlite3_errmsg(conn);
+                return rc;
+            }
+        }
+        return SQLITE_OK;
+    }
+
+    void Disconnect() {
+        for (auto** stmt : {&save, &load, &exists, &erase, &keys, &clear}) {
+            sqlite3_finalize(*stmt);
+            *stmt = nullptr;
+        }
+        sqlite3_close(conn);
+        conn = nullptr;
+    }
+
+    // Steps a statement that changes rows, binding key; true when done
+    bool Change(sqlite3_stmt* stmt, const std::string& key, const char* what) {
+        sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        const int rc = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        if (rc == SQLITE_DONE) return true;
+        Log::Error("save: " + std::string(what) + " of \"" + key + "\" failed: " + sqlite3_errmsg(conn));
+        return false;
+    }
+};
+
+SaveStore& SaveStore::Default() {
+    static SaveStore store;
+    return store;
+}
+
+fs::path SaveStore::DefaultDataDir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "velmoro";
+    const char* home = std::getenv("HOME");
+    if (home && *home) return fs::path(home) / ".local" / "share" / "velmoro";
+    return fs::current_path() / "velmoro-data";
+}
+
+SaveStore::SaveStore() = default;
+SaveStore::~SaveStore() = default;
+
+bool SaveStore::Open(const fs::path& dataDir) {
+    Close();
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    if (ec) {
+        Log::Error("save: cannot create " + Quoted(dataDir) + ": " + ec.message());
+        return false;
+    }
+    auto db = std::make_unique<Db>();
+    db->file = dataDir / "save.db";
+    std::string error;
+    int rc = db->Connect(error);
+    if (rc != SQLITE_OK && !IsTransient(rc)) {
+        db->Disconnect();
+        std::string moveError;
+        const fs::path aside = MoveAside(db->file, moveError);
+        if (aside.empty()) {
+            Log::Error("save: " + Quoted(db->file) + " is not a usable store (" + error +
+                       ") and cannot be moved aside: " + moveError);
+            return false;
+        }
+        Log::Error("save: " + Quoted(db->file) + " is not a usable store (" + error + "); moved it to " +
+                   Quoted(aside) + " and started a fresh store");
+        rc = db->Connect(error);
+    }
+    if (rc != SQLITE_OK) {
+        Log::Error("save: cannot open " + Quoted(db->file) + ": " + error);
+        return false;
+    }
+    db->checkpointer.Start(db->file);
+    sqlite3_wal_hook(db->conn, OnCommit, &db->checkpointer);
+    db_ = std::move(db);
+    Log::Info("save: store " + Quoted(db_->file));
+    return true;
+}
+
+void SaveStore::Close() { db_.reset(); }
+
+bool SaveStore::IsOpen() const { return db_ != nullptr; }
+
+fs::path SaveStore::File() const { return db_ ? db_->file : fs::path(); }
+
+bool SaveStore::Exists(const std::string& key) {
+    if (!db_) return false;
+    sqlite3_stmt* stmt = db_->exists;
+    sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    const bool found = sqlite3_step(stmt) == SQLITE_ROW;
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return found;
+}
+
+std::optional<json> SaveStore::LoadRaw(const std::string& key) {
+    if (!db_) return std::nullopt;
+    sqlite3_stmt* stmt = db_->load;
+    sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    std::optional<json> stored;
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        json j = json::parse(text ? text : "", nullptr, false);
+        if (j.is_object() && j.contains("t") && j["t"].is_string() && j.contains("v"))
+            stored = std::move(j);
+        else
+            Log::Error("save: value of \"" + key + "\" is unreadable; using the default");
+    } else if (rc != SQLITE_DONE) {
+        Log::Error("save: load of \"" + key + "\" failed: " + sqlite3_errmsg(db_->conn));
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return stored;
+}
+
+std::optional<json> SaveStore::LoadForType(const std::string& key) {
+    if (!db_) {
+        Log::Error("save: store is not open; \"" + key + "\" has no value");
+        return std::nullopt;
+    }
+    auto stored = LoadRaw(key);
+    if (!stored && !Exists(key)) Log::Error("save: no value for \"" + key + "\"; using the default");
+    return stored;
+}
+
+void SaveStore::ReportNotA(const std::string& key, const std::string& what) {
+    Log::Error("save: value of \"" + key + "\" is not " + what + "; using the default");
+}
+
+bool SaveStore::SaveRaw(const std::string& key, const std::string& tag, const json& value) {
+    if (!db_) {
+        Log::Error("save: store is not open; \"" + key + "\" not saved");
+        return false;
+    }
+    // The object's keys come out sorted, "t" before "v"
+    const std::string text = Dump(json{{"t", tag}, {"v", value}});
+    sqlite3_bind_text(db_->save, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    return db_->Change(db_->save, key, "save");
+}
+
+bool SaveStore::Delete(const std::string& key) {
+    return db_ && db_->Change(db_->erase, key, "delete");
+}
+
+std::vector<std::string> SaveStore::Keys() {
+    std::vector<std::string> keys;
+    if (!db_) return keys;
+    sqlite3_stmt* stmt = db_->keys;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        keys.emplace_back(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
+    }
+    sqlite3_reset(stmt);
+    return keys;
+}
+
+void SaveStore::Clear() {
+    if (!db_) return;
+    if (sqlite3_step(db_->clear) != SQLITE_DONE)
+        Log::Error("save: clearing the store failed: " + std::string(sqlite3_errmsg(db_->conn)));
+    sqlite3_reset(db_->clear);
+}
+
+void SaveStore::Checkpoint() {
+    if (db_) db_->checkpointer.Request();
+}
+
+} // namespace velmoro
