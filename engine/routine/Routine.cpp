@@ -22,8 +22,7 @@ struct Scheduler::Wait {
 struct Scheduler::Task {
     RoutineId id = 0;
     std::vector<Routine::Handle> stack;   // outermost first; the back is the one to resume
-    std::weak_ptr<Life> starter;
-    bool hasStarter = false;
+    LifePtr starter;   // null: started by nothing that can go away
     Wait wait;
     bool dead = false;
     bool running = false;
@@ -58,7 +57,7 @@ void Routine::promise_type::unhandled_exception() {
 
 void Routine::await_suspend(std::coroutine_handle<>) { Scheduler::Get().current_->stack.push_back(Release()); }
 
-void NextFrame::await_suspend(std::coroutine_handle<>) { Scheduler::Get().Suspend(kFrame, 0); }
+void NextFrame::await_suspend(std::coroutine_handle<>) { Scheduler::Get().Suspend(kFrame, 0, nullptr); }
 void FixedStep::await_suspend(std::coroutine_handle<>) { Scheduler::Get().Suspend(kFixed, 0); }
 void EndOfFrame::await_suspend(std::coroutine_handle<>) { Scheduler::Get().Suspend(kEndFrame, 0); }
 void WaitForSeconds::await_suspend(std::coroutine_handle<>) {
@@ -80,25 +79,36 @@ void Scheduler::Suspend(int kind, double until, std::function<bool()> predicate)
     Wait& w = current_->wait;
     w.kind = kind;
     w.until = until;
-    w.frame = Time::frameCount();
+    w.frame = frame_;
     w.pass = pass_;
-    w.predicate = std::move(predicate);
+    if (kind == kUntil) w.predicate = std::move(predicate);
 }
 
 RoutineId Scheduler::Start(Routine routine, const LifePtr& starter) {
     if (!routine.valid()) return 0;
-    auto task = std::make_unique<Task>();
-    task->id = nextId_++;
-    task->stack.push_back(routine.Release());
-    if (starter) {
-        task->starter = starter;
-        task->hasStarter = true;
+    std::unique_ptr<Task> task;
+    if (!free_.empty()) {
+        task = std::move(free_.back());
+        free_.pop_back();
+    } else {
+        task = std::make_unique<Task>();
     }
+    task->id = nextId_++;
+    task->dead = false;
+    task->wait.kind = kNone;
+    task->stack.push_back(routine.Release());
+    task->starter = starter;
+    frame_ = Time::frameCount();
     Task& t = *task;
     tasks_.push_back(std::move(task));
     Run(t);
     RoutineId id = t.id;
-    if (resumeDepth_ == 0) Collect();
+    // A routine that finished at once is the last entry: recycle it without a scan
+    if (t.dead && !t.running && tasks_.back().get() == &t) {
+        t.starter.reset();
+        free_.push_back(std::move(tasks_.back()));
+        tasks_.pop_back();
+    }
     return id;
 }
 
@@ -109,7 +119,7 @@ void Scheduler::Run(Task& task) {
     while (!task.dead && !task.stack.empty()) {
         Routine::Handle h = task.stack.back();
         size_t depth = task.stack.size();
-        task.wait = Wait{};
+        task.wait.kind = kNone;
         h.resume();
         if (task.dead) break;
         if (task.stack.size() > depth) continue;   // it awaited a child: run the child now
@@ -133,31 +143,15 @@ void Scheduler::Kill(Task& task) {
     task.stack.clear();
 }
 
-bool Scheduler::OwnersAlive(const Task& task) {
-    if (task.hasStarter) {
-        auto s = task.starter.lock();
-        if (!s || !s->alive) return false;
-    }
-    for (auto h : task.stack) {
-        const auto& p = h.promise();
-        if (!p.tied) continue;
-        auto o = p.owner.lock();
-        if (!o || !o->alive) return false;
-    }
-    return true;
-}
-
 bool Scheduler::Due(const Task& t, Phase phase) const {
     const Wait& w = t.wait;
     if (w.pass == pass_) return false;
     switch (w.kind) {
-    case kFrame: return phase == Phase::Update && Time::frameCount() > w.frame;
+    case kFrame: return phase == Phase::Update && frame_ > w.frame;
     case kFixed: return phase == Phase::FixedStep;
     case kEndFrame: return phase == Phase::EndOfFrame;
-    case kScaled: return phase == Phase::Update && Time::frameCount() > w.frame && Time::time() >= w.until;
-    case kReal:
-        return phase == Phase::Update && Time::frameCount() > w.frame &&
-               Time::realtimeSinceStartup() >= w.until;
+    case kScaled: return phase == Phase::Update && frame_ > w.frame && time_ >= w.until;
+    case kReal: return phase == Phase::Update && frame_ > w.frame && realtime_ >= w.until;
     case kUntil: return phase == Phase::Update && w.predicate();
     default: return false;
     }
@@ -166,22 +160,33 @@ bool Scheduler::Due(const Task& t, Phase phase) const {
 void Scheduler::Resume(Phase phase) {
     ++pass_;
     ++resumeDepth_;
+    frame_ = Time::frameCount();
+    time_ = Time::time();
+    realtime_ = Time::realtimeSinceStartup();
+    bool finished = false;
     for (size_t i = 0; i < tasks_.size(); ++i) {
         Task& t = *tasks_[i];
-        if (t.dead || t.running) continue;
-        if (!OwnersAlive(t)) {
-            Kill(t);
-            continue;
-        }
-        if (Due(t, phase)) Run(t);
+        // Owners that go away stop their routines at once (StopOwnedBy), so no check here
+        if (t.dead || t.running || !Due(t, phase)) continue;
+        Run(t);
+        finished |= t.dead;
+    }
+    if (!finished && resumeDepth_ == 1) {
+        --resumeDepth_;
+        return;
     }
     --resumeDepth_;
     if (resumeDepth_ == 0) Collect();
 }
 
 void Scheduler::Collect() {
-    tasks_.erase(std::remove_if(tasks_.begin(), tasks_.end(), [](const auto& t) { return t->dead && !t->running; }),
-                 tasks_.end());
+    auto keep = std::stable_partition(tasks_.begin(), tasks_.end(), [](const auto& t) { return !(t->dead && !t->running); });
+    for (auto it = keep; it != tasks_.end(); ++it) {
+        (*it)->starter.reset();
+        (*it)->wait.predicate = nullptr;
+        free_.push_back(std::move(*it));
+    }
+    tasks_.erase(keep, tasks_.end());
 }
 
 void Scheduler::Stop(RoutineId id) {
@@ -190,27 +195,17 @@ void Scheduler::Stop(RoutineId id) {
 }
 
 void Scheduler::StopStartedBy(const Life* starter) {
-    for (auto& t : tasks_) {
-        if (t->dead || !t->hasStarter) continue;
-        auto s = t->starter.lock();
-        if (!s || s.get() == starter) Kill(*t);
-    }
+    for (auto& t : tasks_)
+        if (!t->dead && t->starter.get() == starter) Kill(*t);
 }
 
 void Scheduler::StopOwnedBy(const Life* owner) {
     for (auto& t : tasks_) {
         if (t->dead) continue;
-        bool owned = false;
-        if (t->hasStarter) {
-            auto s = t->starter.lock();
-            owned = !s || s.get() == owner;
-        }
+        bool owned = t->starter.get() == owner;
         for (auto h : t->stack) {
             if (owned) break;
-            const auto& p = h.promise();
-            if (!p.tied) continue;
-            auto o = p.owner.lock();
-            owned = !o || o.get() == owner;
+            owned = h.promise().owner.get() == owner;
         }
         if (owned) Kill(*t);
     }
@@ -239,6 +234,7 @@ void Scheduler::Clear() {
         Kill(*t);
     }
     tasks_.clear();
+    free_.clear();
     current_ = nullptr;
 }
 

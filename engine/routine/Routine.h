@@ -32,18 +32,27 @@ protected:
 
 class Scheduler;
 
+template <class T, class = void>
+struct IsComplete : std::false_type {};
+template <class T>
+struct IsComplete<T, decltype(void(sizeof(T)))> : std::true_type {};
+template <class T>
+concept TiesTo = IsComplete<std::remove_cvref_t<T>>::value &&
+                 std::is_base_of_v<RoutineOwner, std::remove_cvref_t<T>>;
+
 // A timed sequence: a C++20 coroutine returning Routine. Nothing runs until it is started
 // (Behaviour::StartCoroutine) or awaited by another routine.
 class Routine {
 public:
     struct promise_type {
         promise_type() = default;
-        // Member routines of an owner record it (the object parameter comes first)
+        // Member routines of an owner record it (the object parameter comes first). Lambdas
+        // are not tied: their closure type is still incomplete here.
         template <class Self, class... Args>
-            requires std::is_base_of_v<RoutineOwner, std::remove_cvref_t<Self>>
-        promise_type(Self& self, Args&&...) : owner(self.life()), tied(true) {}
+            requires TiesTo<Self>
+        promise_type(Self& self, Args&&...) : owner(self.life()) {}
         template <class First, class... Args>
-            requires(!std::is_base_of_v<RoutineOwner, std::remove_cvref_t<First>>)
+            requires(!TiesTo<First>)
         promise_type(First&&, Args&&...) {}
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
@@ -52,8 +61,7 @@ public:
         void return_void() {}
         void unhandled_exception();
 
-        std::weak_ptr<Life> owner;
-        bool tied = false;   // a member routine of a RoutineOwner
+        LifePtr owner;   // set for a member routine of a RoutineOwner (keeps only the Life block)
     };
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -156,12 +164,14 @@ private:
 
     void Run(Task& task);
     bool Due(const Task& task, Phase phase) const;
-    static bool OwnersAlive(const Task& task);
-    void Suspend(int kind, double until, std::function<bool()> predicate = {});
+    void Suspend(int kind, double until, std::function<bool()> predicate = nullptr);
     void Kill(Task& task);
     void Collect();
 
     std::vector<std::unique_ptr<Task>> tasks_;
+    std::vector<std::unique_ptr<Task>> free_;   // finished tasks kept for reuse (their stacks keep capacity)
+    int64_t frame_ = 0;   // clocks read once per Resume
+    double time_ = 0, realtime_ = 0;
     Task* current_ = nullptr;   // the task being resumed (its waits record themselves here)
     RoutineId nextId_ = 1;
     uint64_t pass_ = 0;   // one per Resume call: a wait set during a pass is not due in it

@@ -1,0 +1,69 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+// Pictures, sprites and sounds. These are shared data, not scene objects: held by shared_ptr,
+// named stably ("card/p3/2", "frame/0") so tests and the scene inspector can tell them apart.
+namespace velmoro {
+
+struct Color {
+    float r = 1, g = 1, b = 1, a = 1;
+    bool operator==(const Color&) const = default;
+    static Color white() { return {1, 1, 1, 1}; }
+    static Color black() { return {0, 0, 0, 1}; }
+    static Color clear() { return {0, 0, 0, 0}; }
+};
+
+struct Rect {
+    float x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const Rect&) const = default;
+};
+
+// A picture. Pixels are optional (RGBA8, row-major, width*height); headless code that only needs
+// names and sizes leaves them empty. `version` changes whenever the pixels do (renderer caches).
+struct Texture {
+    std::string name;
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t version = 0;
+};
+using TexturePtr = std::shared_ptr<Texture>;
+
+// A region of a texture with a pivot (0..1 within the rect)
+struct Sprite {
+    std::string name;
+    TexturePtr texture;
+    Rect rect;                       // in texture pixels; empty = the whole texture
+    glm::vec2 pivot{0.5f, 0.5f};
+};
+using SpritePtr = std::shared_ptr<Sprite>;
+
+// A sound: mono float samples
+struct AudioClip {
+    std::string name;
+    int sampleRate = 44100;
+    std::vector<float> samples;
+    float length() const { return sampleRate > 0 ? static_cast<float>(samples.size()) / sampleRate : 0.0f; }
+};
+using AudioClipPtr = std::shared_ptr<AudioClip>;
+
+// The app's named assets. Get* creates a placeholder (name and size only) on first use, so
+// content can refer to pictures before the art book has painted them; the art book fills pixels in.
+class Assets {
+public:
+    static TexturePtr GetTexture(const std::string& name, int width = 256, int height = 256);
+    static TexturePtr FindTexture(const std::string& name);   // null if never made
+    static SpritePtr GetSprite(const std::string& name);      // a sprite over the whole texture of that name
+    static AudioClipPtr GetClip(const std::string& name);
+    static AudioClipPtr FindClip(const std::string& name);
+    static std::vector<std::string> TextureNames();
+    static void Clear();
+};
+
+} // namespace velmoro

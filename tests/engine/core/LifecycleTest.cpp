@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/core/HeadlessHost.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/Application.h"
+#include "engine/time/Time.h"
+#include "tests/support/Probe.h"
+
+using namespace velmoro;
+using test::CountOf;
+using test::Probe;
+
+namespace {
+
+struct OnUpdate : Behaviour {
+    std::function<void()> fn;
+    void Update() override {
+        if (fn) fn();
+    }
+};
+
+Ref<Probe> MakeProbe(const std::string& name, std::vector<std::string>& journal, Transform* parent = nullptr) {
+    // As a scene builder does: fields are set before the callbacks run
+    Runtime::Get().BeginBuild();
+    auto go = GameObject::Create(name, parent);
+    auto p = go->AddComponent<Probe>();
+    p->label = name;
+    p->journal = &journal;
+    Runtime::Get().EndBuild();
+    return p;
+}
+
+class Lifecycle : public ::testing::Test {
+protected:
+    HeadlessHost host{1};
+    std::vector<std::string> j;
+    void SetUp() override { host.SetFrameDt(0.02f); }   // one fixed step per frame
+};
+
+} // namespace
+
+TEST_F(Lifecycle, FirstFrameRunsStartBeforeFixedUpdateUpdateAndLateUpdate) {
+    MakeProbe("a", j);
+    EXPECT_EQ(j, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+    host.Step();
+    EXPECT_EQ(j, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.FixedUpdate", "a.Update",
+                                           "a.LateUpdate"}));
+}
+
+TEST_F(Lifecycle, ObjectBuiltInactiveWakesOnFirstActivation) {
+    Runtime::Get().BeginBuild();
+    auto p = MakeProbe("a", j);
+    p->gameObject().SetActive(false);
+    Runtime::Get().EndBuild();
+    host.Step(2);
+    EXPECT_TRUE(j.empty());
+    p->gameObject().SetActive(true);
+    EXPECT_EQ(j, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+    host.Step();
+    EXPECT_EQ(CountOf(j, "a.Start"), 1);
+    p->gameObject().SetActive(false);
+    p->gameObject().SetActive(true);
+    EXPECT_EQ(CountOf(j, "a.Awake"), 1);
+    EXPECT_EQ(CountOf(j, "a.OnEnable"), 2);
+}
+
+TEST_F(Lifecycle, ParentsEnterBeforeChildrenAndLeaveAfterThem) {
+    auto parent = MakeProbe("p", j);
+    MakeProbe("c", j, &parent->transform());
+    j.clear();
+    parent->gameObject().SetActive(false);
+    parent->gameObject().SetActive(true);
+    EXPECT_EQ(j, (std::vector<std::string>{"c.OnDisable", "p.OnDisable", "p.OnEnable", "c.OnEnable"}));
+}
+
+TEST_F(Lifecycle, ObjectInstantiatedMidFrameStartsNextFrameBeforeItsFirstUpdate) {
+    auto spawner = GameObject::Create("spawner")->AddComponent<OnUpdate>();
+    spawner->fn = [&] {
+        if (Time::frameCount() == 2) MakeProbe("n", j);
+    };
+    host.Step(2);
+    EXPECT_EQ(j, (std::vector<std::string>{"n.Awake", "n.OnEnable"}));   // no Update in its creation frame
+    host.Step();
+    EXPECT_EQ(j[2], "n.Start");
+    EXPECT_EQ(j[3], "n.FixedUpdate");
+}
+
+TEST_F(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrame) {
+    auto victim = MakeProbe("v", j);
+    Ref<GameObject> go = victim->gameObject();
+    auto killer = GameObject::Create("k")->AddComponent<OnUpdate>();
+    bool seenAliveAfterDestroy = false;
+    killer->fn = [&] {
+        if (Time::frameCount() != 2 || !go) return;
+        Destroy(go);
+        seenAliveAfterDestroy = bool(go);
+    };
+    host.Step(2);
+    EXPECT_TRUE(seenAliveAfterDestroy);
+    EXPECT_FALSE(go);
+    EXPECT_FALSE(victim);
+    EXPECT_EQ(CountOf(j, "v.OnDisable"), 1);
+    EXPECT_EQ(CountOf(j, "v.OnDestroy"), 1);
+    EXPECT_EQ(j.back(), "v.OnDestroy");
+}
+
+TEST_F(Lifecycle, TimeScaleZeroStopsFixedStepsButNotFrames) {
+    MakeProbe("a", j);
+    host.Step();
+    Time::SetTimeScale(0);
+    j.clear();
+    host.Step(10);
+    EXPECT_EQ(CountOf(j, "a.FixedUpdate"), 0);
+    EXPECT_EQ(CountOf(j, "a.Update"), 10);
+    Time::SetTimeScale(1);
+    host.Step(10);
+    EXPECT_EQ(CountOf(j, "a.FixedUpdate"), 10);
+}
+
+TEST_F(Lifecycle, PauseRunsTheFrameToItsEndAndHoldsFramesUntilResume) {
+    auto a = MakeProbe("a", j);
+    host.Step();
+    auto pauser = GameObject::Create("pauser")->AddComponent<OnUpdate>();
+    pauser->fn = [&] {
+        if (Time::frameCount() == 2) Application::RequestPause(true);
+    };
+    j.clear();
+    host.Step();
+    EXPECT_EQ(j, (std::vector<std::string>{"a.FixedUpdate", "a.Update", "a.LateUpdate", "a.Pause"}));
+    double realBefore = Time::realtimeSinceStartup();
+    int64_t frameBefore = Time::frameCount();
+    host.Step(30);
+    EXPECT_EQ(Time::frameCount(), frameBefore);
+    EXPECT_NEAR(Time::realtimeSinceStartup() - realBefore, 0.6, 1e-6);
+    Application::RequestPause(false);
+    j.clear();
+    host.Step();
+    EXPECT_EQ(j.front(), "a.Resume");
+    EXPECT_FLOAT_EQ(Time::deltaTime(), 0.02f);
+}

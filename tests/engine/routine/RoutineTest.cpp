@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/HeadlessHost.h"
+#include "engine/core/Runtime.h"
+#include "engine/time/Time.h"
+
+using namespace velmoro;
+
+namespace {
+
+struct Owner : Behaviour {
+    std::vector<std::string> log;
+
+    Routine Waits() {
+        log.push_back("start");
+        co_await NextFrame{};
+        log.push_back("frame");
+        co_await WaitForSeconds{1.0f};
+        log.push_back("scaled");
+        co_await WaitForSecondsRealtime{1.0f};
+        log.push_back("real");
+    }
+    Routine Child(int n) {
+        log.push_back("child" + std::to_string(n));
+        co_await NextFrame{};
+        log.push_back("child-done" + std::to_string(n));
+    }
+    Routine Parent() {
+        co_await Child(1);
+        log.push_back("between");
+        co_await Child(2);
+        log.push_back("parent-done");
+    }
+    Routine Forever() {
+        for (;;) {
+            log.push_back("tick");
+            co_await NextFrame{};
+        }
+    }
+};
+
+Routine Finishes(int depth) {
+    if (depth > 0) co_await Finishes(depth - 1);
+}
+
+Routine ManyInARow(int n, int* done) {
+    for (int i = 0; i < n; ++i) co_await Finishes(0);
+    *done = n;
+}
+
+class Routines : public ::testing::Test {
+protected:
+    HeadlessHost host{1};
+    Ref<Owner> owner = GameObject::Create("owner")->AddComponent<Owner>();
+};
+
+} // namespace
+
+TEST_F(Routines, StartRunsToTheFirstWaitAtOnce) {
+    owner->StartCoroutine(owner->Waits());
+    EXPECT_EQ(owner->log, std::vector<std::string>{"start"});
+    host.Step();
+    EXPECT_EQ(owner->log.back(), "frame");
+}
+
+TEST_F(Routines, TimeScaleZeroHoldsScaledWaitsButNotRealtimeWaits) {
+    host.SetFrameDt(0.1f);
+    owner->StartCoroutine(owner->Waits());
+    host.Step();
+    Time::SetTimeScale(0);
+    host.Step(50);
+    EXPECT_EQ(owner->log.back(), "frame");
+    Time::SetTimeScale(1);
+    host.Step(11);
+    EXPECT_EQ(owner->log.back(), "scaled");
+    Time::SetTimeScale(0);
+    host.Step(11);
+    EXPECT_EQ(owner->log.back(), "real");
+}
+
+TEST_F(Routines, AwaitingARoutineGoesOnWhenItEnds) {
+    owner->StartCoroutine(owner->Parent());
+    EXPECT_EQ(owner->log, std::vector<std::string>{"child1"});
+    host.Step();
+    EXPECT_EQ(owner->log, (std::vector<std::string>{"child1", "child-done1", "between", "child2"}));
+    host.Step();
+    EXPECT_EQ(owner->log.back(), "parent-done");
+    EXPECT_EQ(Scheduler::Get().Count(), 0u);
+}
+
+TEST_F(Routines, EndForGoodWhenTheOwnerIsDeactivatedOrDestroyed) {
+    owner->StartCoroutine(owner->Forever());
+    host.Step(2);
+    owner->gameObject().SetActive(false);
+    owner->gameObject().SetActive(true);
+    host.Step(3);
+    EXPECT_EQ(owner->log.size(), 3u);
+
+    owner->StartCoroutine(owner->Forever());
+    Destroy(Ref<GameObject>(owner->gameObject()));
+    host.Step(3);
+    EXPECT_EQ(Scheduler::Get().Count(), 0u);
+}
+
+TEST_F(Routines, AMemberRoutineStartedElsewhereEndsWithItsOwnObject) {
+    auto keeper = GameObject::Create("keeper")->AddComponent<Owner>();
+    keeper->StartCoroutine(owner->Forever());
+    host.Step();
+    Destroy(Ref<GameObject>(owner->gameObject()));
+    host.Step(2);
+    EXPECT_EQ(Scheduler::Get().Count(), 0u);
+}
+
+TEST_F(Routines, StopCoroutineAndStopAll) {
+    RoutineId id = owner->StartCoroutine(owner->Forever());
+    owner->StopCoroutine(id);
+    owner->StartCoroutine(owner->Forever());
+    owner->StartCoroutine(owner->Forever());
+    owner->StopAllCoroutines();
+    host.Step(2);
+    EXPECT_EQ(owner->log.size(), 3u);
+}
+
+TEST_F(Routines, LongChainsThatFinishAtOnceDoNotGrowTheStack) {
+    int done = 0;
+    owner->StartCoroutine(ManyInARow(100000, &done));
+    EXPECT_EQ(done, 100000);
+    owner->StartCoroutine(Finishes(100000));
+    EXPECT_EQ(Scheduler::Get().Count(), 0u);
+}
+
+TEST_F(Routines, WaitUntilIsCheckedEachFrame) {
+    bool flag = false;
+    int after = 0;
+    auto r = [](bool* f, int* a) -> Routine {
+        co_await WaitUntil{[f] { return *f; }};
+        ++*a;
+    };
+    owner->StartCoroutine(r(&flag, &after));
+    host.Step(3);
+    EXPECT_EQ(after, 0);
+    flag = true;
+    host.Step();
+    EXPECT_EQ(after, 1);
+}
