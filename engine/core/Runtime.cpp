@@ -5,6 +5,8 @@
 #include <map>
 
 #include "engine/platform/Application.h"
+#include "engine/platform/Haptics.h"
+#include "engine/platform/Reachability.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "engine/time/Time.h"
@@ -412,6 +414,8 @@ void Runtime::Reset() {
     Time::Reset();
     MainThreadQueue::Clear();
     Application::Reset();
+    Haptics::Reset();
+    Reachability::Reset();
     RunHooks(Hook::Reset);
 }
 

@@ -1,0 +1,101 @@
+// velmoro: the desktop player and the headless runner; `velmoro save ...` edits a save store
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "engine/core/HeadlessHost.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneDump.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Reachability.h"
+#include "engine/save/SaveStore.h"
+#include "engine/save/SaveTool.h"
+#include "engine/time/Time.h"
+#include "game/scenes/Launch.h"
+
+using namespace velmoro;
+
+namespace {
+
+int RunSave(int argc, char** argv) {
+    std::vector<std::string> args;
+    std::string dataDir;
+    for (int i = 2; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--data-dir" && i + 1 < argc)
+            dataDir = argv[++i];
+        else if (a.rfind("--data-dir=", 0) == 0)
+            dataDir = a.substr(11);
+        else
+            args.push_back(a);
+    }
+    return RunSaveTool(args, dataDir.empty() ? SaveStore::DefaultDataDir() : std::filesystem::path(dataDir),
+                       std::cout, std::cerr);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "save") return RunSave(argc, argv);
+
+    CLI::App cli{"Velmoro: a one-finger card runner"};
+    game::LaunchOptions opt;
+    long frames = -1;
+    double seconds = -1;
+    std::string dataDir, dumpScene, logLevel = "info", logFile;
+    bool fresh = false;
+    cli.add_flag("--headless", opt.headless, "No window: virtual clock, as fast as the machine allows");
+    cli.add_flag("--bot", opt.bot, "The autoplay driver plays");
+    cli.add_option("--frames", frames, "Stop after N frames");
+    cli.add_option("--seconds", seconds, "Stop after S seconds of the game clock");
+    cli.add_option("--stages", opt.stages, "Stop after N completed stages");
+    cli.add_option("--seed", opt.seed, "Seed of all randomness");
+    cli.add_option("--data-dir", dataDir, "Folder of the save store");
+    cli.add_flag("--fresh", fresh, "Start from an empty save store");
+    cli.add_option("--ads", opt.ads, "Simulated ad network: fill=F,latency=S,fail-open=F,duration=S,viewer=watch|close|random");
+    cli.add_flag("--offline", opt.offline, "Network reachability forced off from the start");
+    cli.add_option("--scene", opt.scene, "After start-up, go straight to this scene");
+    cli.add_option("--screenshots", opt.screenshots, "Write PNG screenshots to this folder");
+    cli.add_option("--dump-scene", dumpScene, "At exit, write the loaded scenes as JSON to this file");
+    cli.add_option("--log-level", logLevel, "debug, info, warn, error or off");
+    cli.add_option("--log-file", logFile, "Also append the log to this file");
+    CLI11_PARSE(cli, argc, argv);
+
+    if (!Log::SetLevel(logLevel)) {
+        std::cerr << "velmoro: unknown log level \"" << logLevel << "\"\n";
+        return 2;
+    }
+    if (!logFile.empty() && !Log::SetFile(logFile)) return 2;
+
+    const auto wallStart = std::chrono::steady_clock::now();
+    HeadlessHost host(opt.seed);
+    if (!SaveStore::Default().Open(dataDir.empty() ? SaveStore::DefaultDataDir() : std::filesystem::path(dataDir)))
+        return 1;
+    if (fresh) SaveStore::Default().Clear();
+    Reachability::SetForcedOffline(opt.offline);
+
+    if (!opt.headless) {
+        Log::Info("velmoro: the window player is not built yet; running headless");
+        opt.headless = true;
+    }
+    if (!game::Setup(opt)) return 1;
+    if (frames < 0 && seconds < 0 && opt.stages < 0) seconds = 5;
+    if (!Runtime::Get().LoadSceneNow(0)) return 1;
+
+    while (!game::Finished()) {
+        if (frames >= 0 && host.ticks() >= frames) break;
+        if (seconds >= 0 && Time::realtimeSinceStartup() >= seconds) break;
+        host.Step();
+    }
+
+    if (!dumpScene.empty()) WriteSceneDump(dumpScene);
+    SaveStore::Default().Close();
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    std::printf("velmoro: %s; frames %lld, game time %.1f s, wall time %.3f s\n", game::Summary().c_str(),
+                static_cast<long long>(Time::frameCount()), Time::realtimeSinceStartup(), wall);
+    return 0;
+}

@@ -1,0 +1,28 @@
+#include "game/scenes/Launch.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Log.h"
+#include "engine/time/Time.h"
+
+namespace velmoro::game {
+namespace {
+
+// Until the game's own scenes exist, a small built-in scene: one object that turns
+struct Spinner : Behaviour {
+    void Update() override { transform().Rotate({0, 90.0f * Time::deltaTime(), 0}); }
+};
+
+} // namespace
+
+bool Setup(const LaunchOptions&) {
+    Log::Info("velmoro: no game scenes yet; running the built-in demo scene");
+    SceneManager::SetBuildOrder({{"DemoScene", [] { GameObject::Create("Spinner")->AddComponent<Spinner>(); }}});
+    return true;
+}
+
+bool Finished() { return false; }
+
+std::string Summary() { return "demo scene"; }
+
+} // namespace velmoro::game

@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// What the executable hands the game at start-up, and what it asks of it while running
+namespace velmoro::game {
+
+struct LaunchOptions {
+    bool headless = false;
+    bool bot = false;
+    int stages = -1;            // stop after this many advances of the stage number (-1: never)
+    std::string ads;            // simulated ad network settings, "fill=1,latency=0,..."
+    bool offline = false;
+    std::string scene;          // go straight to this scene after start-up
+    std::string screenshots;    // folder for PNGs (empty: none)
+    uint64_t seed = 1;
+};
+
+// Registers the build order and templates; false (after error lines) when content is invalid
+bool Setup(const LaunchOptions& options);
+// True once the game has nothing more to do for this run (e.g. the stage count is reached)
+bool Finished();
+// One-line summary for the end of a headless run
+std::string Summary();
+
+} // namespace velmoro::game
