@@ -1,8 +1,12 @@
 #include "engine/save/SaveStore.h"
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <fstream>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -43,8 +47,10 @@ bool RunPragma(sqlite3* db, const char* sql, std::string* firstColumn, std::stri
     return rc == SQLITE_OK;
 }
 
-// Folds the WAL into the database off the main thread, on request, with its own connection.
-// PASSIVE mode never waits for the main connection's writer, so a save never waits for it
+// [SECTION] Checkpoint worker
+
+// Folds the WAL into the database off the main thread, with its own connection. PASSIVE mode
+// never takes the writer's lock, so a save never waits for it
 class Checkpointer {
 public:
     void Start(const fs::path& file) {
@@ -56,16 +62,26 @@ public:
             return;
         }
         sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-        stop_ = false;
-        wanted_ = false;
+        // A connection finds the file in WAL mode only at its first read; before that a
+        // checkpoint through it does nothing
+        std::string error;
+        if (!RunPragma(db_, "SELECT count(*) FROM sqlite_schema", nullptr, error))
+            Log::Error("save: checkpoint connection failed: " + error);
         thread_ = std::thread([this] { Run(); });
     }
 
-    // Called from the main connection's commit hook: must stay cheap
-    void Request() {
+    // From the main connection's commit hook: must stay cheap
+    void Committed(int walFrames) {
+        lastCommit_.store(Now(), std::memory_order_relaxed);
+        if (walFrames >= kCheckpointFrames) Request(false);
+    }
+
+    // now: skip the wait for a quiet moment (app pause)
+    void Request(bool now) {
         std::lock_guard lock(mutex_);
-        if (wanted_) return;
+        if (wanted_ && !now) return;
         wanted_ = true;
+        now_ = now_ || now;
         wake_.notify_one();
     }
 
@@ -83,12 +99,22 @@ public:
     }
 
 private:
+    using Clock = std::chrono::steady_clock;
+    static std::int64_t Now() { return Clock::now().time_since_epoch().count(); }
+    Clock::duration SinceLastCommit() const {
+        return Clock::duration(Now() - lastCommit_.load(std::memory_order_relaxed));
+    }
+
     void Run() {
         std::unique_lock lock(mutex_);
         for (;;) {
             wake_.wait(lock, [this] { return wanted_ || stop_; });
+            // Let a burst of saves (gems picked up one after another) end first: the log starts
+            // afresh only at a save that finds it fully folded in, which a checkpoint overlapping
+            // saves never leaves behind
+            while (!stop_ && !now_ && SinceLastCommit() < kQuiet) wake_.wait_for(lock, kQuiet - SinceLastCommit());
             if (stop_) return;
-            wanted_ = false;
+            wanted_ = now_ = false;
             lock.unlock();
             int walFrames = 0, copied = 0;
             const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE,
@@ -99,18 +125,24 @@ private:
         }
     }
 
+    static constexpr Clock::duration kQuiet = std::chrono::milliseconds(50);
+
     sqlite3* db_ = nullptr;
     std::thread thread_;
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::atomic<std::int64_t> lastCommit_{0};
     bool wanted_ = false;
+    bool now_ = false;
     bool stop_ = false;
 };
 
 int OnCommit(void* checkpointer, sqlite3*, const char*, int walFrames) {
-    if (walFrames >= kCheckpointFrames) static_cast<Checkpointer*>(checkpointer)->Request();
+    static_cast<Checkpointer*>(checkpointer)->Committed(walFrames);
     return SQLITE_OK;
 }
+
+// [SECTION] Files that are not a store
 
 std::string Timestamp() {
     const std::time_t now = std::time(nullptr);
@@ -140,19 +172,40 @@ fs::path MoveAside(const fs::path& file, std::string& error) {
     return target;
 }
 
-// Failures that say nothing about the file itself: the store is left where it is
-bool IsTransient(int rc) {
+// A file that cannot be a store, told by its header before SQLite opens it: once open, SQLite
+// would drop a -wal that does not belong to the file, and that log must be kept with it. An empty
+// file is a store whose saves are all still in its -wal
+std::string HeaderProblem(const fs::path& file) {
+    std::error_code ec;
+    const auto status = fs::status(file, ec);
+    if (!fs::exists(status)) return "";
+    if (!fs::is_regular_file(status)) return "not a regular file";
+    std::ifstream in(file, std::ios::binary);
+    char header[16] = {};
+    in.read(header, sizeof header);
+    if (in.gcount() == 0) return "";
+    static const char kMagic[16] = "SQLite format 3";
+    if (in.gcount() < 16 || std::memcmp(header, kMagic, sizeof header) != 0) return "file is not a database";
+    return "";
+}
+
+// Failures of the device or of another process, not of the file: moving it aside would not help,
+// so it stays where it is
+bool IsFileSound(int rc) {
     switch (rc & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
     case SQLITE_NOMEM:
     case SQLITE_FULL:
+    case SQLITE_IOERR:
     case SQLITE_INTERRUPT: return true;
     default: return false;
     }
 }
 
 } // namespace
+
+// [SECTION] Connection and cached statements
 
 struct SaveStore::Db {
     sqlite3* conn = nullptr;
@@ -167,9 +220,8 @@ struct SaveStore::Db {
 
     ~Db() {
         checkpointer.Stop();
-        for (auto* stmt : {save, load, exists, erase, keys, clear}) sqlite3_finalize(stmt);
         // The last connection to close checkpoints the WAL and removes it
-        sqlite3_close(conn);
+        Disconnect();
     }
 
     // Opens file and checks it is a sound store; on failure the SQLite result code and a message
@@ -186,6 +238,8 @@ struct SaveStore::Db {
         const bool ok = RunPragma(conn, "PRAGMA journal_mode=WAL", &mode, error) &&
                         RunPragma(conn, "PRAGMA synchronous=NORMAL", nullptr, error) &&
                         RunPragma(conn, "PRAGMA wal_autocheckpoint=0", nullptr, error) &&
+                        // After a long burst of saves the log file shrinks back at its next restart
+                        RunPragma(conn, "PRAGMA journal_size_limit=8388608", nullptr, error) &&
                         RunPragma(conn,
                                   "CREATE TABLE IF NOT EXISTS save (key TEXT PRIMARY KEY NOT NULL,"
                                   " value TEXT NOT NULL) WITHOUT ROWID",
@@ -193,8 +247,9 @@ struct SaveStore::Db {
                         RunPragma(conn, "PRAGMA quick_check", &check, error);
         if (!ok) return sqlite3_extended_errcode(conn);
         if (mode != "wal") {
+            // The file system cannot share memory between connections
             error = "journal mode stays " + mode;
-            return SQLITE_ERROR;
+            return SQLITE_IOERR;
         }
         if (check != "ok") {
             error = "integrity check: " + check;
@@ -239,6 +294,8 @@ struct SaveStore::Db {
     }
 };
 
+// [SECTION] SaveStore
+
 SaveStore& SaveStore::Default() {
     static SaveStore store;
     return store;
@@ -265,9 +322,9 @@ bool SaveStore::Open(const fs::path& dataDir) {
     }
     auto db = std::make_unique<Db>();
     db->file = dataDir / "save.db";
-    std::string error;
-    int rc = db->Connect(error);
-    if (rc != SQLITE_OK && !IsTransient(rc)) {
+    std::string error = HeaderProblem(db->file);
+    int rc = error.empty() ? db->Connect(error) : SQLITE_NOTADB;
+    if (rc != SQLITE_OK && !IsFileSound(rc)) {
         db->Disconnect();
         std::string moveError;
         const fs::path aside = MoveAside(db->file, moveError);
@@ -377,7 +434,7 @@ void SaveStore::Clear() {
 }
 
 void SaveStore::Checkpoint() {
-    if (db_) db_->checkpointer.Request();
+    if (db_) db_->checkpointer.Request(true);
 }
 
 } // namespace velmoro

@@ -116,19 +116,19 @@ std::optional<json> Fit(const std::string& tag, const json& value, const json* m
     if (tag == "bool") return value.is_boolean() ? std::optional<json>(value) : std::nullopt;
     if (tag == "string") return value.is_string() ? std::optional<json>(value) : std::nullopt;
     if (tag.rfind("list", 0) != 0 || !value.is_array()) return std::nullopt;
+    const json* record = model && model->is_array() && !model->empty() ? &model->front() : nullptr;
     json list = json::array();
     for (const auto& e : value) {
-        if (tag == "list:int" && !IsInt(e)) return std::nullopt;
-        if (tag == "list:float") {
+        if (tag == "list:int") {
+            if (!IsInt(e)) return std::nullopt;
+            list.push_back(e);
+        } else if (tag == "list:float") {
             if (!DecodeSaveFloat(e, f)) return std::nullopt;
             list.push_back(EncodeSaveFloat(f));
-            continue;
+        } else {
+            if (!e.is_object() || (record && !SameShape(e, *record))) return std::nullopt;
+            list.push_back(e);
         }
-        const bool record = tag != "list:int";
-        if (record && !e.is_object()) return std::nullopt;
-        if (record && model && model->is_array() && !model->empty() && !SameShape(e, model->front()))
-            return std::nullopt;
-        list.push_back(e);
     }
     return list;
 }

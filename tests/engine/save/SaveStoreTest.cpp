@@ -1,10 +1,12 @@
 #include "engine/save/SaveStore.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <thread>
 
 #include <signal.h>     // Required for: kill()
 #include <sys/wait.h>   // Required for: waitpid()
@@ -164,31 +166,54 @@ TEST_F(SaveStoreTest, ManySavesStayReadableAcrossCheckpoints) {
     EXPECT_EQ(store.Load<int>("gems"), 3500);
 }
 
-TEST(SaveStore, GarbageFileIsMovedAsideAndKeptAndAFreshStoreStarts) {
-    TempDir dir;
-    const std::string garbage(5000, '\x5a');
-    std::ofstream(dir.path() / "save.db", std::ios::binary) << garbage;
-    std::ofstream(dir.path() / "save.db-wal", std::ios::binary) << "not a log";
-    SaveStore store;
-    LogCapture log;
-    ASSERT_TRUE(store.Open(dir.path()));
+TEST_F(SaveStoreTest, CheckpointFoldsTheLogIntoTheFileOnTheWorker) {
+    store.Save("CardDB", std::vector<int>(2000, 7));   // a value spanning several pages
+    const auto file = dir.path() / "save.db";
+    const auto before = fs::file_size(file);
+    store.Checkpoint();
+    for (int wait = 0; wait < 500 && fs::file_size(file) == before; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_GT(fs::file_size(file), before);
+}
 
-    std::vector<fs::path> aside;
-    for (const auto& entry : fs::directory_iterator(dir.path()))
-        if (entry.path().filename().string().rfind("save.db.broken-", 0) == 0) aside.push_back(entry.path());
-    std::sort(aside.begin(), aside.end());
-    ASSERT_EQ(aside.size(), 2u);   // the file and its log
-    EXPECT_EQ(ReadFile(aside[0]), garbage);
-    EXPECT_EQ(aside[1].string(), aside[0].string() + "-wal");
-    EXPECT_EQ(log.Errors(), 1);
-    EXPECT_TRUE(log.Contains((dir.path() / "save.db").string()));
-    EXPECT_TRUE(log.Contains(aside[0].string()));
+TEST(SaveStore, UnusableFileIsMovedAsideAndKeptAndAFreshStoreStarts) {
+    struct Case {
+        const char* name;
+        std::string content;
+        bool withLog;   // a -wal beside it, which must move with it
+    };
+    const Case cases[] = {
+        {"garbage", std::string(5000, '\x5a'), true},
+        {"damaged store", std::string("SQLite format 3\0", 16) + std::string(4080, '\xff'), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::ofstream(dir.path() / "save.db", std::ios::binary) << c.content;
+        if (c.withLog) std::ofstream(dir.path() / "save.db-wal", std::ios::binary) << "not a log";
+        SaveStore store;
+        LogCapture log;
+        ASSERT_TRUE(store.Open(dir.path()));
 
-    EXPECT_TRUE(store.Keys().empty());
-    EXPECT_TRUE(store.Save("gems", 3));
-    store.Close();
-    ASSERT_TRUE(store.Open(dir.path()));
-    EXPECT_EQ(store.Load<int>("gems"), 3);
+        std::vector<fs::path> aside;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            if (entry.path().filename().string().rfind("save.db.broken-", 0) == 0) aside.push_back(entry.path());
+        std::sort(aside.begin(), aside.end());
+        ASSERT_EQ(aside.size(), c.withLog ? 2u : 1u);
+        EXPECT_EQ(ReadFile(aside[0]), c.content);
+        if (c.withLog) {
+            EXPECT_EQ(ReadFile(aside[0].string() + "-wal"), "not a log");
+        }
+        EXPECT_EQ(log.Errors(), 1);
+        EXPECT_TRUE(log.Contains((dir.path() / "save.db").string()));
+        EXPECT_TRUE(log.Contains(aside[0].string()));
+
+        EXPECT_TRUE(store.Keys().empty());
+        EXPECT_TRUE(store.Save("gems", 3));
+        store.Close();
+        ASSERT_TRUE(store.Open(dir.path()));
+        EXPECT_EQ(store.Load<int>("gems"), 3);
+    }
 }
 
 // A writer killed at a random moment keeps every save that had returned: the child reports each
