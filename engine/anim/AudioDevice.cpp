@@ -1,0 +1,46 @@
+#include "engine/anim/AudioDevice.h"
+
+#include "engine/core/Runtime.h"
+#include "engine/time/Time.h"
+
+namespace velmoro {
+namespace {
+struct State {
+    std::shared_ptr<AudioDevice> device;
+    std::vector<AudioDevice::Playback> recorded;
+    VoiceId nextSilentVoice = 1;
+};
+State& state() {
+    static State s;
+    static bool hooked = [] {
+        Runtime::Get().AddHook(Runtime::Hook::Reset, [] { state().recorded.clear(); });
+        return true;
+    }();
+    (void)hooked;
+    return s;
+}
+} // namespace
+
+void AudioDevice::Install(std::shared_ptr<AudioDevice> device) { state().device = std::move(device); }
+AudioDevice* AudioDevice::Current() { return state().device.get(); }
+const std::vector<AudioDevice::Playback>& AudioDevice::Recorded() { return state().recorded; }
+void AudioDevice::ClearRecorded() { state().recorded.clear(); }
+
+VoiceId AudioDevice::Start(const AudioClip& clip, float volume, bool loop, const std::string& source, bool oneShot) {
+    State& s = state();
+    // Dropping the older half at once keeps the trimming amortised O(1) per playback
+    if (s.recorded.size() >= kMaxRecorded) s.recorded.erase(s.recorded.begin(), s.recorded.begin() + kMaxRecorded / 2);
+    s.recorded.push_back({clip.name, Time::unscaledTime(), Time::frameCount(), source, oneShot});
+    if (s.device) return s.device->Play(clip, volume, loop);
+    return s.nextSilentVoice++;
+}
+
+void AudioDevice::StopVoice(VoiceId voice) {
+    if (voice != 0 && state().device) state().device->Stop(voice);
+}
+
+void AudioDevice::SetVoiceVolume(VoiceId voice, float volume) {
+    if (voice != 0 && state().device) state().device->SetVolume(voice, volume);
+}
+
+} // namespace velmoro
