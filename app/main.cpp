@@ -85,6 +85,14 @@ int main(int argc, char** argv) {
     if (!game::Setup(opt)) return 1;
     if (frames < 0 && seconds < 0 && opt.stages < 0) seconds = 5;
     if (!Runtime::Get().LoadSceneNow(0)) return 1;
+    // The start-up scene creates the objects that survive every load; then straight on
+    if (!opt.scene.empty()) {
+        if (SceneManager::BuildIndexOf(opt.scene) < 0) {
+            Log::Error("velmoro: --scene " + opt.scene + " is not a scene of the game");
+            return 2;
+        }
+        SceneManager::LoadScene(opt.scene);
+    }
 
     while (!game::Finished()) {
         if (frames >= 0 && host.ticks() >= frames) break;

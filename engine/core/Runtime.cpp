@@ -313,8 +313,10 @@ void Runtime::EndOfFrameWork() {
     Collect();
 
     if (pendingLoad_ >= 0) {
+        // An immediate load supersedes a background load still in progress
         int idx = pendingLoad_;
         pendingLoad_ = -1;
+        asyncLoad_.reset();
         CarryOutLoad(idx);
     }
     if (asyncLoad_) {
