@@ -12,7 +12,7 @@ float NormalizeAngle(float d) {
     if (r < 0) r += 360.0f;
     if (r >= 360.0f) r -= 360.0f;
     // Snap values a hair below a whole degree that come from float noise
-    if (360.0f - r < 1e-4f) r = 0.0f;
+    if (360.0f - r < 1e-4f || r == 0.0f) r = 0.0f;   // also folds -0 into 0
     return r;
 }
 

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include "tests/engine/physics/PhysicsTestSupport.h"
+
+using namespace velmoro;
+using velmoro::test::Box;
+using velmoro::test::PhysicsHost;
+using velmoro::test::TriggerProbe;
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+TEST(TriggerTest, EntryIsReportedToBothObjectsOncePerEntryWhenEitherSideIsATrigger) {
+    struct Case {
+        bool runnerTrigger, gateTrigger, reports;
+    } cases[] = {{true, true, true}, {true, false, true}, {false, true, true}, {false, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "runner trigger " << c.runnerTrigger << ", gate trigger " << c.gateTrigger);
+        PhysicsHost host;
+        // Neither has a body: both are moved (or not) by their transforms
+        auto runner = Box("Runner", {0, 0, -3}, {1, 1, 1}, c.runnerTrigger);
+        auto gate = Box("Gate", {0, 0, 0}, {2, 2, 0.2f}, c.gateTrigger);
+        auto heard = runner->AddComponent<TriggerProbe>();
+        auto deaf = runner->AddComponent<TriggerProbe>();
+        deaf->SetEnabled(false);
+        auto gateHeard = gate->AddComponent<TriggerProbe>();
+        host.Step();
+
+        runner->transform().SetPosition({0, 0, 0});
+        host.Step(3);   // staying inside is not a new entry
+        runner->transform().SetPosition({0, 0, 3});
+        host.Step();
+        runner->transform().SetPosition({0, 0, 0.4f});
+        host.Step(2);
+
+        const Strings twice = c.reports ? Strings{"Gate", "Gate"} : Strings{};
+        EXPECT_EQ(heard->entered, twice);
+        EXPECT_EQ(gateHeard->entered, c.reports ? Strings(2, "Runner") : Strings{});
+        EXPECT_TRUE(deaf->entered.empty());
+    }
+}
+
+TEST(TriggerTest, RunnerBodyPassingAlongATrackHearsEveryGateOnceInOrder) {
+    PhysicsHost host;
+    auto track = GameObject::Create("Track");
+    Strings expected;
+    for (int i = 0; i < 40; ++i) {
+        // Spread sideways too, so the sweep must pick the track's axis and still find every gate
+        std::string name = "Gate" + std::to_string(i);
+        Box(name, {static_cast<float>(i % 5 - 2), 0, 2.0f + 1.5f * static_cast<float>(i)}, {1.2f, 2, 0.1f}, true,
+            &track->transform());
+        expected.push_back(name);
+    }
+    auto runner = GameObject::Create("Runner");
+    runner->transform().SetPosition({0, 0, 0});
+    auto body = runner->AddComponent<Rigidbody>();
+    body->useGravity = false;
+    // One wide box so it sweeps every lane; 10 m/s is 0.2 m a step against 0.1 m gates
+    auto box = runner->AddComponent<BoxCollider>();
+    box->size = {6, 1, 0.5f};
+    box->isTrigger = true;
+    auto probe = runner->AddComponent<TriggerProbe>();
+    body->SetVelocity({0, 0, 10});
+
+    host.Advance(7.0);
+    EXPECT_GT(runner->transform().position().z, 62.0f);
+    EXPECT_EQ(probe->entered, expected);
+}
+
+TEST(TriggerTest, RotatedGateReportsOnlyWhereItsBoxReallyIs) {
+    // A thin gate turned 45 degrees about Y: its axis-aligned bounds are far bigger than the gate
+    struct Case {
+        glm::vec3 runnerAt;
+        bool reports;
+    } cases[] = {
+        {{0, 0, 0}, true},
+        {{1.2f, 0, -1.2f}, true},    // near the end of the gate, along its length
+        {{1.2f, 0, 1.2f}, false},    // inside the bounds, well off the gate's face
+        {{-1.2f, 0, -1.2f}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "runner at " << c.runnerAt.x << ", " << c.runnerAt.z);
+        PhysicsHost host;
+        auto gate = Box("Gate", {0, 0, 0}, {4, 2, 0.2f}, true);
+        gate->transform().SetEulerAngles({0, 45, 0});
+        auto runner = Box("Runner", c.runnerAt, {0.3f, 0.3f, 0.3f}, false);
+        auto probe = runner->AddComponent<TriggerProbe>();
+        host.Step();
+        EXPECT_EQ(probe->entered, c.reports ? Strings{"Gate"} : Strings{});
+    }
+}
+
+TEST(TriggerTest, BoxesWhoseCrossedEdgesDoNotMeetDoNotReport) {
+    // Two cubes stood on their edges, one ridge across the other above it: only the direction
+    // across both ridges shows the gap; every face direction says they overlap. The pair is
+    // turned so that the gap does not lie along a world axis either (the bounds would see it)
+    struct Case {
+        float height;
+        bool reports;
+    } cases[] = {{1.6f, false}, {1.35f, true}};   // the ridges meet at 1.414
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "upper cube at " << c.height);
+        PhysicsHost host;
+        auto pivot = GameObject::Create("Pivot");
+        pivot->transform().SetEulerAngles({20, 30, 40});
+        auto lower = Box("Lower", {0, 0, 0}, {1, 1, 1}, true, &pivot->transform());
+        lower->transform().SetLocalEulerAngles({45, 0, 0});
+        auto upper = Box("Upper", {0, 0, 0}, {1, 1, 1}, false, &pivot->transform());
+        upper->transform().SetLocalPosition({0, c.height, 0});
+        upper->transform().SetLocalEulerAngles({0, 0, 45});
+        auto probe = upper->AddComponent<TriggerProbe>();
+        host.Step();
+        EXPECT_EQ(probe->entered, c.reports ? Strings{"Lower"} : Strings{});
+    }
+}
+
+TEST(TriggerTest, DisabledColliderOrInactiveObjectReportsNothingUntilItComesBack) {
+    enum class Off { Collider, Object };
+    for (Off off : {Off::Collider, Off::Object}) {
+        SCOPED_TRACE(off == Off::Collider ? "collider disabled" : "object inactive");
+        PhysicsHost host;
+        auto runner = Box("Runner", {0, 0, -3}, {1, 1, 1}, true);
+        auto gate = Box("Gate", {0, 0, 0}, {2, 2, 0.2f}, false);
+        auto probe = runner->AddComponent<TriggerProbe>();
+        auto gateProbe = gate->AddComponent<TriggerProbe>();
+        auto switchGate = [&](bool on) {
+            if (off == Off::Collider)
+                gate->GetComponent<BoxCollider>()->SetEnabled(on);
+            else
+                gate->SetActive(on);
+        };
+        switchGate(false);
+        host.Step();
+        runner->transform().SetPosition({0, 0, 0});
+        host.Step(3);
+        EXPECT_TRUE(probe->entered.empty());
+        EXPECT_TRUE(gateProbe->entered.empty());
+
+        // Switched back on while the runner is inside: that is a new entry
+        switchGate(true);
+        host.Step(2);
+        EXPECT_EQ(probe->entered, Strings{"Gate"});
+        EXPECT_EQ(gateProbe->entered, Strings{"Runner"});
+
+        // Off and on again between two steps (a pooled piece reused in the same frame) is one too
+        switchGate(false);
+        switchGate(true);
+        host.Step();
+        EXPECT_EQ(probe->entered, Strings(2, "Gate"));
+    }
+}
+
+// A picked-up card switches itself off in its own handler; the runner must still hear about it
+struct CollectOnEnter : Behaviour {
+    void OnTriggerEnter(Collider&) override { gameObject().SetActive(false); }
+};
+
+TEST(TriggerTest, BothSidesHearAnEntryEvenWhenTheFirstSwitchesItselfOff) {
+    PhysicsHost host;
+    auto card = Box("Card", {0, 0, 0}, {1, 1, 0.1f}, true);   // created first: hears first
+    card->AddComponent<CollectOnEnter>();
+    auto cardProbe = card->AddComponent<TriggerProbe>();
+    auto runner = Box("Runner", {0, 0, -3}, {1, 1, 1}, true);
+    auto probe = runner->AddComponent<TriggerProbe>();
+    host.Step();
+    runner->transform().SetPosition({0, 0, 0});
+    host.Step(3);
+    EXPECT_FALSE(card->activeSelf());
+    EXPECT_EQ(probe->entered, Strings{"Card"});
+    // The probe comes after the handler on the card, and its object is already off by then
+    EXPECT_TRUE(cardProbe->entered.empty());
+}
+
+} // namespace
