@@ -1,0 +1,3 @@
+#pragma once
+// CanvasGroup lives beside Canvas
+#include "engine/ui/Canvas.h"

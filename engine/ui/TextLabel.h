@@ -1,0 +1,33 @@
+#pragma once
+#include <string>
+
+#include "engine/ui/Graphic.h"
+
+namespace velmoro {
+
+enum class TextAlignment {
+    TopLeft, Top, TopRight,
+    Left, Center, Right,
+    BottomLeft, Bottom, BottomRight,
+};
+
+// A line (or lines, split at '\n') of text. Under a canvas it is a UI graphic laid out in its
+// RectTransform's rect, fontSize in canvas pixels. Outside any canvas it is a 3D label drawn at its
+// Transform, facing along its forward axis, with a line height of fontSize × characterSize world
+// units (so the default 36 × 0.1 = 3.6 units at scale 1).
+class TextLabel : public Graphic {
+public:
+    std::string text;
+    float fontSize = 36.0f;
+    TextAlignment alignment = TextAlignment::Center;
+    std::string font;   // Empty: the game's default font
+    bool wordWrap = true;
+    float characterSize = 0.1f;   // 3D labels only
+
+    // No canvas above it: the renderer draws it in the world
+    bool isWorldLabel() const;
+
+    void Inspect(nlohmann::json& fields) const override;
+};
+
+} // namespace velmoro
