@@ -1,0 +1,42 @@
+#include "engine/sdk/AdsSdk.h"
+
+#include <mutex>
+
+#include "engine/sdk/SimulatedAds.h"
+
+namespace velmoro {
+
+const char* AdFormatName(AdFormat format) {
+    switch (format) {
+    case AdFormat::Banner: return "banner";
+    case AdFormat::Interstitial: return "interstitial";
+    case AdFormat::Rewarded: return "rewarded";
+    case AdFormat::RewardedInterstitial: return "rewarded interstitial";
+    case AdFormat::AppOpen: return "app open";
+    }
+    return "?";
+}
+
+std::string AdError::ToString() const { return message + " (code " + std::to_string(code) + ")"; }
+
+std::string AdResponseInfo::ToString() const {
+    return "response " + responseId + " from " + network + " for unit " + adUnitId;
+}
+
+namespace {
+std::mutex gSdkMutex;
+std::shared_ptr<AdsSdk> gSdk;
+} // namespace
+
+void AdsSdk::Install(std::shared_ptr<AdsSdk> sdk) {
+    std::lock_guard lock(gSdkMutex);
+    gSdk = std::move(sdk);
+}
+
+std::shared_ptr<AdsSdk> AdsSdk::Get() {
+    std::lock_guard lock(gSdkMutex);
+    if (!gSdk) gSdk = std::make_shared<SimulatedAds>();
+    return gSdk;
+}
+
+} // namespace velmoro
