@@ -117,7 +117,10 @@ struct WaitForSecondsRealtime {   // real time, whatever the time scale
     void await_suspend(std::coroutine_handle<>);
     void await_resume() const noexcept {}
 };
+// Has a constructor on purpose: g++ 12 destroys a braced aggregate temporary twice when it is
+// built inside a co_await expression, which frees the std::function twice
 struct WaitUntil {   // checked once per frame after Update; true at once does not wait
+    explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
     std::function<bool()> predicate;
     bool await_ready() const { return predicate(); }
     void await_suspend(std::coroutine_handle<>);

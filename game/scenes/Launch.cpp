@@ -4,6 +4,8 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Log.h"
 #include "engine/time/Time.h"
+#include "game/scenes/GameScene.h"
+#include "game/scenes/SceneContent.h"
 
 namespace velmoro::game {
 namespace {
@@ -16,8 +18,10 @@ struct Spinner : Behaviour {
 } // namespace
 
 bool Setup(const LaunchOptions&) {
-    Log::Info("velmoro: no game scenes yet; running the built-in demo scene");
-    SceneManager::SetBuildOrder({{"DemoScene", [] { GameObject::Create("Spinner")->AddComponent<Spinner>(); }}});
+    if (!LoadCardContent()) return false;
+    // BootScene and IntroScene come first once they exist; until then the run scene opens the game
+    SceneManager::SetBuildOrder({{"GameScene", BuildGameScene},
+                                 {"DemoScene", [] { GameObject::Create("Spinner")->AddComponent<Spinner>(); }}});
     return true;
 }
 

@@ -1,0 +1,162 @@
+#include "engine/art/ArtBook.h"
+
+#include <cstring>
+#include <functional>
+
+#include "engine/art/ArtParts.h"
+#include "engine/art/Sounds.h"
+
+namespace velmoro::art {
+namespace {
+
+using namespace detail;
+
+struct Page {
+    std::string name;
+    int width;
+    int height;
+    std::function<void(Painter&)> paint;
+};
+
+const char* const kIcons[] = {kIconGem,  kIconSettings, kIconPause, kIconPlay,  kIconClose, kIconAd,
+                              kIconSound, kIconMute,    kIconHome,  kIconBook,  kIconMerge, kIconTrade,
+                              kIconLock,  kIconCheck,   kIconStar,  kIconHeart, kIconOffline};
+
+// The catalogue in painting order; built once
+const std::vector<Page>& Pages() {
+    static const std::vector<Page> pages = [] {
+        std::vector<Page> v;
+        for (int i = 0; i < kPlayerCharacters; ++i)
+            for (int l = 0; l < kCardLevels; ++l)
+                v.push_back({PlayerCard(i, l), kCardWidth, kCardHeight, [i, l](Painter& p) { PaintCard(p, true, i, l); }});
+        for (int j = 0; j < kOpponentCharacters; ++j)
+            for (int l = 0; l < kCardLevels; ++l)
+                v.push_back({OpponentCard(j, l), kCardWidth, kCardHeight, [j, l](Painter& p) { PaintCard(p, false, j, l); }});
+        for (int t = 0; t < kFrames; ++t) v.push_back({Frame(t), kCardWidth, kCardHeight, [t](Painter& p) { PaintFrame(p, t); }});
+        v.push_back({kCardBack, kCardWidth, kCardHeight, PaintCardBack});
+        v.push_back({kGem, 64, 64, [](Painter& p) { PaintGem(p, {32, 32}, 60); }});
+        v.push_back({kGatePositive, 128, 160, [](Painter& p) { PaintGate(p, true); }});
+        v.push_back({kGateNegative, 128, 160, [](Painter& p) { PaintGate(p, false); }});
+        const char* rewards[] = {kRewardGems, kRewardCard, kRewardLevel, kRewardAd};
+        for (int k = 0; k < 4; ++k) v.push_back({rewards[k], 128, 128, [k](Painter& p) { PaintReward(p, k); }});
+        v.push_back({kTrap, 128, 128, PaintTrap});
+        v.push_back({kJumpPad, 128, 128, PaintJumpPad});
+        v.push_back({kTrapButton, 128, 128, PaintTrapButton});
+        v.push_back({kFinishBanner, 512, 128, PaintFinishBanner});
+        v.push_back({kBackgroundTile, 128, 128, PaintBackgroundTile});
+        const std::pair<const char*, Color> buttons[] = {{kButtonGreen, {.25f, .75f, .3f, 1}},
+                                                         {kButtonBlue, {.2f, .5f, .95f, 1}},
+                                                         {kButtonRed, {.9f, .25f, .25f, 1}},
+                                                         {kButtonYellow, {1.f, .75f, .15f, 1}},
+                                                         {kButtonGrey, {.6f, .6f, .65f, 1}}};
+        for (auto& [name, color] : buttons) v.push_back({name, 256, 96, [c = color](Painter& p) { PaintButton(p, c); }});
+        for (const char* icon : kIcons) v.push_back({icon, 64, 64, [icon](Painter& p) { PaintIcon(p, icon); }});
+        const char* hints[] = {kHintHand, kHintSwipe, kHintTap};
+        for (int k = 0; k < 3; ++k) v.push_back({hints[k], 128, 128, [k](Painter& p) { PaintHint(p, k); }});
+        v.push_back({kEmojiAngry, 128, 128, [](Painter& p) { PaintEmoji(p, true); }});
+        v.push_back({kEmojiSmile, 128, 128, [](Painter& p) { PaintEmoji(p, false); }});
+        for (int t = 0; t < kTokens; ++t) v.push_back({Token(t), 64, 64, [t](Painter& p) { PaintToken(p, t); }});
+        return v;
+    }();
+    return pages;
+}
+
+struct Sound {
+    const char* name;
+    std::vector<float> (*synth)();
+};
+const Sound kSounds[] = {{kSoundUp, SynthUp}, {kSoundDown, SynthDown}, {kSoundMoney, SynthMoney}, {kSoundClap, SynthClap}};
+
+const Page* FindPage(const std::string& name) {
+    for (auto& p : Pages())
+        if (p.name == name) return &p;
+    return nullptr;
+}
+
+uint64_t Fnv(uint64_t h, const void* data, size_t n) {
+    auto* b = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    return h;
+}
+
+} // namespace
+
+std::string PlayerCard(int character, int level) {
+    return "card/p" + std::to_string(character) + "/" + std::to_string(level);
+}
+std::string OpponentCard(int character, int level) {
+    return "card/o" + std::to_string(character) + "/" + std::to_string(level);
+}
+std::string Frame(int tier) { return "frame/" + std::to_string(tier); }
+std::string Token(int index) { return "token/" + std::to_string(index); }
+
+std::vector<std::string> TextureCatalogue() {
+    std::vector<std::string> names;
+    for (auto& p : Pages()) names.push_back(p.name);
+    return names;
+}
+
+std::vector<std::string> ClipCatalogue() {
+    std::vector<std::string> names;
+    for (auto& s : kSounds) names.push_back(s.name);
+    return names;
+}
+
+bool PaintTexture(const std::string& name, Texture& into) {
+    const Page* page = FindPage(name);
+    if (!page) return false;
+    Painter p(page->width, page->height);
+    page->paint(p);
+    p.StoreInto(into);
+    return true;
+}
+
+bool SynthesiseClip(const std::string& name, AudioClip& into) {
+    for (auto& s : kSounds)
+        if (name == s.name) {
+            into.sampleRate = 44100;
+            into.samples = s.synth();
+            return true;
+        }
+    return false;
+}
+
+void PaintArtBook(ArtDetail detail) {
+    for (auto& page : Pages()) {
+        TexturePtr t = Assets::GetTexture(page.name, page.width, page.height);
+        if (detail == ArtDetail::Full) {
+            Painter p(page.width, page.height);
+            page.paint(p);
+            p.StoreInto(*t);
+        } else {
+            t->width = page.width;
+            t->height = page.height;
+        }
+    }
+    for (auto& s : kSounds) {
+        // Sounds are cheap (a few milliseconds) and the audio device wants them whole
+        AudioClipPtr c = Assets::GetClip(s.name);
+        c->sampleRate = 44100;
+        c->samples = s.synth();
+    }
+}
+
+uint64_t ArtBookHash() {
+    uint64_t h = 1469598103934665603ull;
+    for (auto& page : Pages()) {
+        TexturePtr t = Assets::FindTexture(page.name);
+        h = Fnv(h, page.name.data(), page.name.size());
+        if (!t) continue;
+        int size[2] = {t->width, t->height};
+        h = Fnv(h, size, sizeof size);
+        h = Fnv(h, t->pixels.data(), t->pixels.size() * sizeof(uint32_t));
+    }
+    for (auto& s : kSounds) {
+        AudioClipPtr c = Assets::FindClip(s.name);
+        h = Fnv(h, s.name, std::strlen(s.name));
+        if (c) h = Fnv(h, c->samples.data(), c->samples.size() * sizeof(float));
+    }
+    return h;
+}
+
+} // namespace velmoro::art

@@ -1,0 +1,156 @@
+#include "game/content/CardContent.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/platform/Log.h"
+
+namespace velmoro {
+
+namespace {
+
+using nlohmann::json;
+
+struct Check {
+    const std::string& path;
+    bool ok = true;
+
+    void Fail(const std::string& field, const std::string& problem) {
+        Log::Error("cards: " + path + ": " + field + ": " + problem);
+        ok = false;
+    }
+
+    void OnlyKnown(const json& object, const std::string& where, const std::set<std::string>& known) {
+        for (auto it = object.begin(); it != object.end(); ++it)
+            if (!known.count(it.key())) Fail(where + "." + it.key(), "unknown field");
+    }
+
+    void Name(const json& entry, const std::string& where, std::set<std::string>& seen, std::string& out) {
+        if (!entry.contains("name")) return Fail(where + ".name", "missing");
+        if (!entry["name"].is_string() || entry["name"].get<std::string>().empty())
+            return Fail(where + ".name", "must be a non-empty string");
+        out = entry["name"].get<std::string>();
+        if (!seen.insert(out).second) Fail(where + ".name", "\"" + out + "\" is already the name of another character");
+    }
+
+    // Four whole numbers, 0 or more: one per card level
+    void Levels(const json& entry, const std::string& where, const char* key, std::vector<int>& out) {
+        const std::string field = where + "." + key;
+        if (!entry.contains(key)) return Fail(field, "missing");
+        const json& v = entry[key];
+        if (!v.is_array() || v.size() != static_cast<size_t>(kCardLevels))
+            return Fail(field, "needs " + std::to_string(kCardLevels) + " entries, one per card level");
+        out.clear();
+        for (size_t i = 0; i < v.size(); ++i) {
+            int n = 0;
+            if (!DecodeSaveInt(v[i], n) || n < 0) return Fail(field + "[" + std::to_string(i) + "]", "must be a whole number, 0 or more");
+            out.push_back(n);
+        }
+    }
+
+    void Level(const json& entry, const std::string& where, int& out) {
+        const std::string field = where + ".currentCardLevel";
+        if (!entry.contains("currentCardLevel")) return Fail(field, "missing");
+        if (!DecodeSaveInt(entry["currentCardLevel"], out) || out < 0 || out > kTopCardLevel)
+            Fail(field, "must be a card level, 0 to " + std::to_string(kTopCardLevel));
+    }
+
+    // The list under `key`: a non-empty array of objects
+    const json* List(const json& root, const char* key) {
+        if (!root.contains(key) || !root[key].is_array() || root[key].empty()) {
+            Fail(key, "missing (a non-empty list of characters)");
+            return nullptr;
+        }
+        return &root[key];
+    }
+};
+
+} // namespace
+
+std::vector<CardDB> CardContent::PlayerRecords() const {
+    std::vector<CardDB> records;
+    for (const auto& p : players) records.push_back(p.record);
+    return records;
+}
+
+std::vector<OpponentCardDB> CardContent::OpponentRecords() const {
+    std::vector<OpponentCardDB> records;
+    for (const auto& o : opponents) records.push_back(o.record);
+    return records;
+}
+
+std::string DefaultCardsPath() {
+#ifdef VELMORO_SOURCE_DIR
+    return std::string(VELMORO_SOURCE_DIR) + "/content/cards.json";
+#else
+    return "content/cards.json";
+#endif
+}
+
+bool LoadCards(const std::string& path, CardContent& out) {
+    std::ifstream in(path);
+    if (!in) {
+        Log::Error("cards: " + path + ": cannot open the file");
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return ParseCards(text.str(), path, out);
+}
+
+bool ParseCards(const std::string& text, const std::string& path, CardContent& out) {
+    Check check{path};
+    json root = json::parse(text, nullptr, false);
+    if (root.is_discarded()) {
+        check.Fail("(file)", "not valid JSON");
+        return false;
+    }
+    if (!root.is_object()) {
+        check.Fail("(file)", "must be an object with \"players\" and \"opponents\"");
+        return false;
+    }
+    check.OnlyKnown(root, "(file)", {"players", "opponents"});
+    CardContent content;
+    std::set<std::string> names;   // one namespace for every character: the collection shows them side by side
+    if (const json* players = check.List(root, "players")) {
+        for (size_t i = 0; i < players->size(); ++i) {
+            const std::string where = "players[" + std::to_string(i) + "]";
+            const json& entry = (*players)[i];
+            if (!entry.is_object()) {
+                check.Fail(where, "must be an object");
+                continue;
+            }
+            check.OnlyKnown(entry, where, {"name", "currentCardLevel", "currentCardPower", "currentCardAmount"});
+            PlayerCharacter p;
+            check.Name(entry, where, names, p.name);
+            check.Level(entry, where, p.record.currentCardLevel);
+            check.Levels(entry, where, "currentCardPower", p.record.currentCardPower);
+            check.Levels(entry, where, "currentCardAmount", p.record.currentCardAmount);
+            content.players.push_back(std::move(p));
+        }
+    }
+    if (const json* opponents = check.List(root, "opponents")) {
+        for (size_t i = 0; i < opponents->size(); ++i) {
+            const std::string where = "opponents[" + std::to_string(i) + "]";
+            const json& entry = (*opponents)[i];
+            if (!entry.is_object()) {
+                check.Fail(where, "must be an object");
+                continue;
+            }
+            check.OnlyKnown(entry, where, {"name", "currentCardPower", "currentCardAmount"});
+            OpponentCharacter o;
+            check.Name(entry, where, names, o.name);
+            check.Levels(entry, where, "currentCardPower", o.record.currentCardPower);
+            check.Levels(entry, where, "currentCardAmount", o.record.currentCardAmount);
+            content.opponents.push_back(std::move(o));
+        }
+    }
+    if (!check.ok) return false;
+    out = std::move(content);
+    return true;
+}
+
+} // namespace velmoro

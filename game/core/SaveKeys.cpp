@@ -1,0 +1,113 @@
+#include "game/core/SaveKeys.h"
+
+#include "engine/platform/Log.h"
+
+namespace velmoro {
+
+namespace {
+
+using nlohmann::json;
+
+// Collects the faults found in one stored list; each is an error line naming the key
+struct Mend {
+    const char* key;
+    bool mended = false;
+
+    void Fault(const std::string& what) {
+        Log::Error(std::string("save: \"") + key + "\" " + what);
+        mended = true;
+    }
+};
+
+// A per-level list from the store: each valid entry kept, a missing or broken one (not an int, or
+// negative where only counts make sense) taken from the default, entries past the last level left out
+std::vector<int> MendLevels(const json& record, const char* field, const std::vector<int>& fallback, bool counts,
+                            const std::string& where, Mend& mend) {
+    if (!record.contains(field) || !record[field].is_array()) {
+        mend.Fault(where + ": " + field + " is missing or not a list; using the defaults");
+        return fallback;
+    }
+    const json& stored = record[field];
+    if (stored.size() != fallback.size())
+        mend.Fault(where + ": " + field + " has " + std::to_string(stored.size()) + " entries, not " +
+                   std::to_string(fallback.size()));
+    std::vector<int> out = fallback;
+    for (size_t level = 0; level < out.size() && level < stored.size(); ++level) {
+        int value = 0;
+        if (!DecodeSaveInt(stored[level], value)) {
+            mend.Fault(where + ": " + field + "[" + std::to_string(level) + "] is not a number; using the default");
+        } else if (counts && value < 0) {
+            mend.Fault(where + ": " + field + "[" + std::to_string(level) + "] is " + std::to_string(value) +
+                       "; using the default");
+        } else {
+            out[level] = value;
+        }
+    }
+    return out;
+}
+
+CardDB MendRecord(const json& stored, const CardDB& fallback, const std::string& where, Mend& mend) {
+    CardDB r = fallback;
+    int level = 0;
+    if (!stored.contains("currentCardLevel") || !DecodeSaveInt(stored["currentCardLevel"], level)) {
+        mend.Fault(where + ": currentCardLevel is missing or not a number; using the default");
+    } else if (level < 0 || level > kTopCardLevel) {
+        mend.Fault(where + ": currentCardLevel " + std::to_string(level) + " is not a card level; using the default");
+    } else {
+        r.currentCardLevel = level;
+    }
+    r.currentCardPower = MendLevels(stored, "currentCardPower", fallback.currentCardPower, false, where, mend);
+    r.currentCardAmount = MendLevels(stored, "currentCardAmount", fallback.currentCardAmount, true, where, mend);
+    return r;
+}
+
+OpponentCardDB MendRecord(const json& stored, const OpponentCardDB& fallback, const std::string& where, Mend& mend) {
+    OpponentCardDB r = fallback;
+    r.currentCardPower = MendLevels(stored, "currentCardPower", fallback.currentCardPower, false, where, mend);
+    r.currentCardAmount = MendLevels(stored, "currentCardAmount", fallback.currentCardAmount, true, where, mend);
+    return r;
+}
+
+template <class R>
+std::vector<R> LoadMended(const SaveKey<std::vector<R>>& key, const std::vector<R>& defaults) {
+    Mend mend{key.name};
+    std::vector<R> records = defaults;
+    std::optional<json> raw = SaveStore::Default().LoadRaw(key.name);
+    const std::string tag = raw ? (*raw)["t"].get<std::string>() : "";
+    const bool isList = raw && (tag == SaveType<std::vector<R>>::Tag() || tag == kUntypedListTag) &&
+                        (*raw)["v"].is_array();
+    if (!raw) {
+        mend.Fault("is missing; every character starts from its defaults");
+    } else if (!isList) {
+        mend.Fault("holds a value of type " + tag + ", not a list of " + SaveCodec<R>::typeName +
+                   "; every character starts from its defaults");
+    } else {
+        const json& stored = (*raw)["v"];
+        if (stored.size() != defaults.size())
+            mend.Fault("has " + std::to_string(stored.size()) + " records for " + std::to_string(defaults.size()) +
+                       " characters; " +
+                       (stored.size() < defaults.size() ? "the missing ones start from their defaults"
+                                                        : "the extra ones are left out"));
+        for (size_t i = 0; i < records.size() && i < stored.size(); ++i) {
+            const std::string where = "record " + std::to_string(i);
+            if (!stored[i].is_object())
+                mend.Fault(where + " is not a record; using its defaults");
+            else
+                records[i] = MendRecord(stored[i], defaults[i], where, mend);
+        }
+    }
+    if (mend.mended) key.Save(records);
+    return records;
+}
+
+} // namespace
+
+std::vector<CardDB> LoadCardDBs(const std::vector<CardDB>& defaults) {
+    return LoadMended(SaveKeys::CardDBs, defaults);
+}
+
+std::vector<OpponentCardDB> LoadOpponentCardDBs(const std::vector<OpponentCardDB>& defaults) {
+    return LoadMended(SaveKeys::OpponentCardDBs, defaults);
+}
+
+} // namespace velmoro

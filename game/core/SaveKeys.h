@@ -1,0 +1,73 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/save/SaveStore.h"
+#include "game/core/CardDB.h"
+
+// The game's progress in the save store: every key with its value type. Scenes hand data to each
+// other only through these keys; each scene's controller loads what it needs when the scene
+// creates it, and every change is saved the moment it happens (the whole value, by content).
+// All calls go to SaveStore::Default() on the main thread.
+namespace velmoro {
+
+// A key of the store bound to its value type, so a key is never written as one type and read as
+// another. Loading an absent key gives the type's default with an error line: readers whose key
+// may be absent check Exists first, or use LoadOr / LoadOrSave.
+template <class T>
+struct SaveKey {
+    const char* name;
+
+    bool Exists() const { return SaveStore::Default().Exists(name); }
+    T Load() const { return SaveStore::Default().Load<T>(name); }
+    void Save(const T& value) const { SaveStore::Default().Save<T>(name, value); }
+    // Absent: the fallback, and nothing is written
+    T LoadOr(const T& fallback) const { return Exists() ? Load() : fallback; }
+    // Absent: the fallback, written at once so later readers find it
+    T LoadOrSave(const T& fallback) const {
+        if (Exists()) return Load();
+        Save(fallback);
+        return fallback;
+    }
+};
+
+namespace SaveKeys {
+// Stages completed: the next stage's number. Written on the first run (0) and by each stage result
+inline constexpr SaveKey<int> StageNum{"StageNum"};
+// Character of a pending replay; 0 = none. Absent: 0, not written
+inline constexpr SaveKey<int> TmpStageNum{"TmpStageNum"};
+// Player and opponent characters' records; load them with LoadCardDBs / LoadOpponentCardDBs
+inline constexpr SaveKey<std::vector<CardDB>> CardDBs{"CardDB"};
+inline constexpr SaveKey<std::vector<OpponentCardDB>> OpponentCardDBs{"OpponentCardDB"};
+// 1 once the trade scene has been opened. Absent: the run scene writes 0
+inline constexpr SaveKey<int> IsTradeUI{"IsTradeUI"};
+// Gem balance. Absent: the run scene writes 0
+inline constexpr SaveKey<int> gems{"gems"};
+// The heads-up card pack was taken since the last stage result. Absent: false, not written
+inline constexpr SaveKey<bool> isCardPackOpened{"isCardPackOpened"};
+// Progress toward the next card pack, 0 to 1
+inline constexpr SaveKey<float> Percentage{"Percentage"};
+// The merge scene's keys
+inline constexpr SaveKey<int> currentCharNo{"currentCharNo"};
+inline constexpr SaveKey<std::vector<int>> favorGradetList{"favorGradetList"};
+inline constexpr SaveKey<std::vector<float>> favorabilityList{"favorabilityList"};
+inline constexpr SaveKey<std::vector<int>> slotStateList{"slotStateList"};
+// "slotstatesList" holds SlotState records: its typed key lives beside that record type
+inline constexpr const char* slotstatesList = "slotstatesList";
+inline constexpr SaveKey<bool> isIllustTutorial{"isIllustTutorial"};
+// Tokens bought, counted up to 3 for the merge tutorials. Absent: 0, not written
+inline constexpr SaveKey<int> buyCount{"buyCount"};
+} // namespace SaveKeys
+
+// The stored card records, matched to the characters the game has now (`defaults`: the scene
+// data's first-run records, one per character). A stored list from a build with another number of
+// characters, or a damaged one, would make the unchecked indexing of the scenes read out of
+// bounds, so it is mended on load: missing characters start from their defaults, entries beyond
+// the last character are left out, and inside a record a per-level list of the wrong length, a
+// negative count or a level outside 0..3 takes the default's values where it is broken. Every
+// valid value is kept. A mended list gets an error line per fault and is saved back at once; an
+// absent key is mended to the defaults the same way.
+std::vector<CardDB> LoadCardDBs(const std::vector<CardDB>& defaults);
+std::vector<OpponentCardDB> LoadOpponentCardDBs(const std::vector<OpponentCardDB>& defaults);
+
+} // namespace velmoro

@@ -1,0 +1,35 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/sdk/StoreReviewSdk.h"
+
+namespace velmoro {
+
+// The store rating flow as a scene component, for buttons wired in the scene data: the same flow
+// as StoreReview, for the game's fixed package identifier, keeping its review manager. It leaves
+// the ad service's flags alone. Nothing in the game's code calls it.
+class GooglePlayManager : public Behaviour {
+public:
+    // The game's store page
+    static const std::string REVIEW_URL;
+
+    // Set when the scene creates the component, cleared when it is destroyed
+    static Ref<GooglePlayManager> Instance();
+
+    void LaunchReview();
+    void OpenUrl();
+
+    // The review manager of the last launch
+    const std::shared_ptr<ReviewManager>& reviewManager() const { return _reviewManager; }
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    std::shared_ptr<ReviewManager> _reviewManager;
+    static Ref<GooglePlayManager> instance;
+};
+
+} // namespace velmoro
