@@ -6,6 +6,7 @@
 #include "engine/time/Time.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/SceneContent.h"
+#include "game/scenes/TradeScene.h"
 
 namespace velmoro::game {
 namespace {
@@ -19,8 +20,10 @@ struct Spinner : Behaviour {
 
 bool Setup(const LaunchOptions&) {
     if (!LoadCardContent()) return false;
+    if (!CheckTradeContent(CardsContent())) return false;
     // BootScene and IntroScene come first once they exist; until then the run scene opens the game
     SceneManager::SetBuildOrder({{"GameScene", BuildGameScene},
+                                 {"TradeScene", BuildTradeScene},
                                  {"DemoScene", [] { GameObject::Create("Spinner")->AddComponent<Spinner>(); }}});
     return true;
 }
