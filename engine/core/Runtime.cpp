@@ -316,7 +316,11 @@ void Runtime::EndOfFrameWork() {
         // An immediate load supersedes a background load still in progress
         int idx = pendingLoad_;
         pendingLoad_ = -1;
-        asyncLoad_.reset();
+        if (asyncLoad_) {
+            asyncLoad_->superseded = true;
+            asyncLoad_->isDone = true;
+            asyncLoad_.reset();
+        }
         CarryOutLoad(idx);
     }
     if (asyncLoad_) {

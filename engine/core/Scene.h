@@ -38,6 +38,8 @@ public:
     float progress = 0;
     bool isDone = false;
     bool allowSceneActivation = true;
+    // An immediate load took its place: it ends (isDone) without loading its scene
+    bool superseded = false;
 
 private:
     friend class Runtime;

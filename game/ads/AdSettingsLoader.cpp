@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/Log.h"
+#include "game/util/ContentFile.h"
 
 namespace velmoro {
 
@@ -76,23 +77,12 @@ struct Check {
 
 } // namespace
 
-std::string AdSettingsLoader::DefaultPath() {
-#ifdef VELMORO_SOURCE_DIR
-    return std::string(VELMORO_SOURCE_DIR) + "/content/settings.json";
-#else
-    return "content/settings.json";
-#endif
-}
+std::string AdSettingsLoader::DefaultPath() { return ContentPath("settings.json"); }
 
 std::optional<AdSettings> AdSettingsLoader::Load(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        Log::Error("settings: " + path + ": cannot open the file");
-        return std::nullopt;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path);
+    std::string text;
+    if (!ReadContentFile("settings", path, text)) return std::nullopt;
+    return Parse(text, path);
 }
 
 std::optional<AdSettings> AdSettingsLoader::Parse(const std::string& text, const std::string& path) {

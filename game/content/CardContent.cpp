@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/Log.h"
+#include "game/util/ContentFile.h"
 
 namespace velmoro {
 
@@ -83,22 +84,13 @@ std::vector<OpponentCardDB> CardContent::OpponentRecords() const {
 }
 
 std::string DefaultCardsPath() {
-#ifdef VELMORO_SOURCE_DIR
-    return std::string(VELMORO_SOURCE_DIR) + "/content/cards.json";
-#else
-    return "content/cards.json";
-#endif
+    return ContentPath("cards.json");
 }
 
 bool LoadCards(const std::string& path, CardContent& out) {
-    std::ifstream in(path);
-    if (!in) {
-        Log::Error("cards: " + path + ": cannot open the file");
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    return ParseCards(text.str(), path, out);
+    std::string text;
+    if (!ReadContentFile("cards", path, text)) return false;
+    return ParseCards(text, path, out);
 }
 
 bool ParseCards(const std::string& text, const std::string& path, CardContent& out) {

@@ -14,10 +14,15 @@
 #include "engine/ui/Ui.h"
 #include "game/core/CardArt.h"
 #include "game/core/CardManager.h"
+#include "game/run/BackgroundScroll.h"
 #include "game/run/GameManager.h"
+#include "game/run/MapSpawner.h"
+#include "game/run/PinchToZoom.h"
 #include "game/run/Player.h"
+#include "game/run/StageText.h"
 #include "game/run/UIManager.h"
 #include "game/scenes/SceneContent.h"
+#include "game/scenes/Tracks.h"
 #include "game/services/ReviewPanel.h"
 
 namespace velmoro::game {
@@ -193,6 +198,10 @@ void BuildHud(UIManager& ui, GameManager& gm) {
     Picture("Icon", plate->transform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}}, {14, 0}, {84, 84}, art::kIconGem);
     Label("Count", plate->transform(), kStretch, {40, 0}, {-100, 0}, "0", 56);
 
+    // The stage label: "Stage 1" on the first stage
+    Label("StageText", h, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}}, {0, -40}, {420, 100}, "", 64)->gameObject()
+        .AddComponent<StageText>();
+
     auto collection = MakeButton("CollectionButton", h, kTopLeft, {30, -30}, {220, 110}, art::kButtonYellow, "Book");
     auto epic = MakeButton("EpicCollectionButton", h, kTopLeft, {30, -160}, {220, 110}, art::kButtonYellow, "Epic");
     auto cardPack = MakeButton("CardPackButton", h, kTopLeft, {30, -290}, {220, 110}, art::kButtonGreen, "Pack");
@@ -249,6 +258,37 @@ void BuildHud(UIManager& ui, GameManager& gm) {
     ui.gemCounter = counter;
 }
 
+// [SECTION] Scenery
+
+// A backdrop behind the world (a screen canvas with a negative sorting order): the repeating tile
+// drifts slowly down and across, so the sky moves while the card runs
+void BuildBackground() {
+    auto canvas = GameObject::Create("Background");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>()->sortingOrder = -10;
+    auto image = Element("Pattern", canvas->transform(), kStretch, {0, 0}, {0, 0})->AddComponent<RawImage>();
+    image->texture = Assets::GetTexture(art::kBackgroundTile);
+    image->uvRect = {0, 0, 2.0f, 2.0f * 1920.0f / 1080.0f};   // tiles of 540 pixels
+    image->raycastTarget = false;
+    auto scroll = canvas->AddComponent<BackgroundScroll>();
+    scroll->pattern = image;
+    scroll->offsetX = 0.02f;
+    scroll->offsetY = 0.08f;
+}
+
+// A full-screen picture viewer for the card screens to open (hidden until one does); two fingers
+// zoom and pan the picture
+void BuildZoomView() {
+    auto canvas = GameObject::Create("ZoomView");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>()->sortingOrder = 20;
+    auto picture = Element("ZoomPicture", canvas->transform(), kCentre, {0, 0}, {1080, 1920});
+    picture->AddComponent<RawImage>()->raycastTarget = false;
+    canvas->SetActive(false);
+    auto zoom = GameObject::Create("PinchToZoom")->AddComponent<PinchToZoom>();
+    zoom->_zoomTargetRt = picture->GetComponent<RectTransform>();
+}
+
 } // namespace
 
 void BuildGameScene() {
@@ -272,8 +312,13 @@ void BuildGameScene() {
     events->AddComponent<EventSystem>();
     events->AddComponent<StandaloneInputModule>();
 
+    // The stage's track, by stage number
+    GameObject::Create("MapSpawner")->AddComponent<MapSpawner>()->Maps = TrackTemplates();
+
+    BuildBackground();
     Runner runner = BuildRunner();
     BuildHud(*ui, *gm);
+    BuildZoomView();
 
     gm->StageNum = 0;
     gm->cardManager = cards;

@@ -1,35 +1,67 @@
 #include "game/scenes/Launch.h"
 
-#include "engine/core/GameObject.h"
+#include <cmath>
+#include <memory>
+
 #include "engine/core/Scene.h"
 #include "engine/platform/Log.h"
+#include "engine/sdk/AdsSdk.h"
+#include "engine/sdk/SimulatedAds.h"
 #include "engine/time/Time.h"
+#include "game/ads/LoadFailedPanel.h"
+#include "game/flow/LoadingUIPrefab.h"
+#include "game/scenes/BootScene.h"
 #include "game/scenes/GameScene.h"
+#include "game/scenes/IntroScene.h"
 #include "game/scenes/SceneContent.h"
+#include "game/scenes/Tracks.h"
 #include "game/scenes/TradeScene.h"
 
 namespace velmoro::game {
 namespace {
 
-// Until the game's own scenes exist, a small built-in scene: one object that turns
-struct Spinner : Behaviour {
-    void Update() override { transform().Rotate({0, 90.0f * Time::deltaTime(), 0}); }
-};
+// The simulated ad network of this run, for the summary
+std::shared_ptr<SimulatedAds>& Network() {
+    static std::shared_ptr<SimulatedAds> network;
+    return network;
+}
 
 } // namespace
 
-bool Setup(const LaunchOptions&) {
+bool Setup(const LaunchOptions& options) {
+    std::string adsError;
+    auto adsSettings = ParseAdsSettings(options.ads, &adsError);
+    if (!adsSettings) {
+        Log::Error("velmoro: --ads \"" + options.ads + "\": " + adsError);
+        return false;
+    }
+    Network() = std::make_shared<SimulatedAds>(*adsSettings);
+    AdsSdk::Install(Network());
+    if (!LoadAdContent()) return false;
     if (!LoadCardContent()) return false;
     if (!CheckTradeContent(CardsContent())) return false;
-    // BootScene and IntroScene come first once they exist; until then the run scene opens the game
-    SceneManager::SetBuildOrder({{"GameScene", BuildGameScene},
-                                 {"TradeScene", BuildTradeScene},
-                                 {"DemoScene", [] { GameObject::Create("Spinner")->AddComponent<Spinner>(); }}});
+    if (!LoadTrackTemplates()) return false;
+    RegisterLoadFailedPrefab();
+    RegisterLoadingUIPrefab();
+    SceneManager::SetBuildOrder({{"BootScene", BuildBootScene},
+                                 {"IntroScene", BuildIntroScene},
+                                 {"GameScene", BuildGameScene},
+                                 {"TradeScene", BuildTradeScene}});
+    // One line per scene change, so a headless run's log shows the way it went
+    SceneManager::OnSceneLoaded([](SceneInfo scene, LoadSceneMode) {
+        const long long tenths = std::llround(Time::realtimeSinceStartup() * 10.0);
+        Log::Info("scene: \"" + scene.name + "\" loaded (build index " + std::to_string(scene.buildIndex) + ", frame " +
+                  std::to_string(Time::frameCount()) + ", " + std::to_string(tenths / 10) + "." +
+                  std::to_string(tenths % 10) + " s)");
+    }).Release();
     return true;
 }
 
 bool Finished() { return false; }
 
-std::string Summary() { return "demo scene"; }
+std::string Summary() {
+    const int adsShown = Network() ? Network()->stats().shown : 0;
+    return "scene " + SceneManager::GetActiveScene().name + ", ads shown " + std::to_string(adsShown);
+}
 
 } // namespace velmoro::game

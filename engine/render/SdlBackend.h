@@ -1,0 +1,46 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "engine/render/DrawList.h"
+
+struct SDL_Renderer;
+
+namespace velmoro {
+
+// Rasterises draw lists with one SDL renderer: the window's accelerated one, or the software one
+// on a surface (Screenshot).
+//
+// Pictures and text lines share a few 2048² atlas pages, so neighbouring items go out together:
+// one SDL_RenderGeometry call per run of items on the same page (solid colours are a run of
+// their own, untextured). Pictures are uploaded on first use and again whenever their
+// version changes (a catalogue picture left unpainted is painted then); one without pixels draws
+// as its vertex colour. Text lines are rendered white, once per (font, size step, text), and
+// tinted by the vertex colours. Entries not drawn for a few seconds' worth of frames are dropped;
+// when the pages are full they are all cleared and refilled as items are drawn. The backend never
+// outlives its renderer.
+class SdlBackend {
+public:
+    explicit SdlBackend(SDL_Renderer* renderer);
+    ~SdlBackend();
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    // Draws the list into the viewport (output pixels, origin top-left, y down), first filling it
+    // with the list's clear colour unless the caller has already cleared to it (a full-window
+    // clear is much cheaper than a filled rect on a software GL); nothing is drawn outside it
+    void Draw(const DrawList& list, int x, int y, int width, int height, bool fill = true);
+
+    // The measure to build draw lists with, so text quads match the text pictures drawn in them
+    static TextMeasure Measure();
+
+    size_t cachedTextures() const;
+    size_t cachedTexts() const;
+    size_t atlasPages() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace velmoro

@@ -1,0 +1,102 @@
+#include "game/scenes/BootScene.h"
+
+#include <optional>
+
+#include "engine/art/ArtNames.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Log.h"
+#include "engine/ui/Ui.h"
+#include "game/ads/ADMob.h"
+#include "game/flow/LoadingManager.h"
+
+namespace velmoro::game {
+
+namespace {
+
+std::optional<AdSettings>& AdContent() {
+    static std::optional<AdSettings> settings;
+    return settings;
+}
+
+Ref<RectTransform> Element(const std::string& name, Transform& parent, glm::vec2 position, glm::vec2 size) {
+    auto go = GameObject::Create(name, &parent);
+    auto rect = go->AddComponent<RectTransform>();
+    rect->SetSizeDelta(size);
+    rect->SetAnchoredPosition(position);
+    return rect;
+}
+
+Ref<RectTransform> Stretch(const std::string& name, Transform& parent) {
+    auto rect = Element(name, parent, {0, 0}, {0, 0});
+    rect->SetAnchors({0, 0}, {1, 1});
+    return rect;
+}
+
+Ref<TextLabel> Label(const std::string& name, Transform& parent, glm::vec2 position, glm::vec2 size,
+                     const std::string& text, float fontSize) {
+    auto label = Element(name, parent, position, size)->gameObject().AddComponent<TextLabel>();
+    label->text = text;
+    label->fontSize = fontSize;
+    label->raycastTarget = false;
+    return label;
+}
+
+} // namespace
+
+bool LoadAdContent(const std::string& path) {
+    AdContent() = AdSettingsLoader::Load(path);
+    return AdContent().has_value();
+}
+
+void BuildBootScene() {
+    if (!AdContent() && !LoadAdContent()) Log::Error("boot: the ad service runs without its settings");
+
+    // [SECTION] Survivors: they move to the persistent scene when the scene creates them
+    auto adsObject = GameObject::Create("ADMob");
+    auto ads = adsObject->AddComponent<ADMob>();
+    if (AdContent()) ads->ApplySettings(*AdContent());
+
+    // [SECTION] The start-up screen
+    auto managerObject = GameObject::Create("LoadingManager");
+    auto manager = managerObject->AddComponent<LoadingManager>();
+
+    auto canvasObject = GameObject::Create("LoadingCanvas");
+    canvasObject->AddComponent<RectTransform>();
+    canvasObject->AddComponent<Canvas>();
+    auto group = canvasObject->AddComponent<CanvasGroup>();
+    group->alpha = 0;
+    Transform& canvas = canvasObject->transform();
+
+    auto background = Stretch("Background", canvas)->gameObject().AddComponent<Image>();
+    background->color = Color{0.09f, 0.07f, 0.14f, 1.0f};
+
+    auto card = Element("CardBack", canvas, {0, 260}, {360, 540})->gameObject().AddComponent<Image>();
+    card->sprite = Assets::GetSprite(art::kCardBack);
+    card->preserveAspect = true;
+    card->raycastTarget = false;
+    Label("Title", canvas, {0, -120}, {900, 140}, "Velmoro", 110);
+
+    auto barRect = Element("ProgressBar", canvas, {0, -520}, {820, 40});
+    auto barBack = barRect->gameObject().AddComponent<Image>();
+    barBack->color = Color{0.22f, 0.2f, 0.3f, 1.0f};
+    barBack->raycastTarget = false;
+    auto fillRect = Stretch("Fill", barRect->transform());
+    auto fill = fillRect->gameObject().AddComponent<Image>();
+    fill->color = Color{1.0f, 0.78f, 0.25f, 1.0f};
+    fill->raycastTarget = false;
+    auto slider = barRect->gameObject().AddComponent<Slider>();
+    slider->fillRect = fillRect;
+    slider->SetInteractable(false);
+    slider->SetValue(0);
+
+    auto progressText = Label("ProgressText", canvas, {0, -600}, {400, 70}, "0.0%", 44);
+    auto versionText = Label("VersionText", canvas, {0, -880}, {600, 60}, "", 32);
+    versionText->color = Color{0.75f, 0.72f, 0.85f, 1.0f};
+
+    manager->canvasGroup = group;
+    manager->progressBar = slider;
+    manager->progressText = progressText;
+    manager->versionText = versionText;
+}
+
+} // namespace velmoro::game

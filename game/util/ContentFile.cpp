@@ -1,0 +1,30 @@
+#include "game/util/ContentFile.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/platform/Log.h"
+
+namespace velmoro {
+
+std::string ContentPath(const std::string& relative) {
+#ifdef VELMORO_SOURCE_DIR
+    return std::string(VELMORO_SOURCE_DIR) + "/content/" + relative;
+#else
+    return "content/" + relative;
+#endif
+}
+
+bool ReadContentFile(const std::string& kind, const std::string& path, std::string& text) {
+    std::ifstream in(path);
+    if (!in) {
+        Log::Error(kind + ": " + path + ": cannot open the file");
+        return false;
+    }
+    std::stringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    return true;
+}
+
+} // namespace velmoro
