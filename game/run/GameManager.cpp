@@ -8,7 +8,10 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Log.h"
+#include "engine/time/Time.h"
 #include "engine/ui/RawImage.h"
+#include "game/ads/ADActionManager.h"
+#include "game/ads/ADMob.h"
 #include "game/core/SaveKeys.h"
 #include "game/run/RunnerReaction.h"
 #include "game/run/UIManager.h"
@@ -24,6 +27,8 @@ constexpr int kHighestRunLevel = 2;
 constexpr int kCardPackFromStage = 3;
 // Every fifth stage number leads to the merge scene instead of the next run
 constexpr int kMergeEvery = 5;
+// From the pack's reward to the card pack screen
+constexpr float kCardPackDelaySeconds = 0.3f;
 
 // The runner's card face: body (child 1) → face (child 4) → picture (0) and frame (1)
 Ref<RawImage> CardFaceImage(const Player& runner, int child) {
@@ -137,6 +142,24 @@ Routine GameManager::BadEffect() {
 void GameManager::StartNewStage() {
     Log::Info("Stage : " + std::to_string(StageNum));
     SceneManager::LoadScene(StageNum % kMergeEvery == 0 ? "MergeScene" : "GameScene");
+}
+
+void GameManager::CardPackButton() {
+    // Stood still before the ad is asked for: without a reward the stage goes on at once
+    Time::SetTimeScale(0);
+    ADActionManager::ShowRewardedAd(ADMob::Bind(ADActionManager::Instance(), &ADActionManager::GetNewCardPack),
+                                    ADMob::Bind(Ref<GameManager>(this), &GameManager::ResumeWithoutCardPack));
+}
+
+void GameManager::ResumeWithoutCardPack() { Time::SetTimeScale(1); }
+
+Routine GameManager::CardPack() {
+    co_await WaitForSecondsRealtime{kCardPackDelaySeconds};
+    auto ui = UIManager::Instance();
+    if (ui && ui->CardPackButtonPannel) ui->CardPackButtonPannel->SetActive(true);
+    if (ui && ui->CardPackButton) ui->CardPackButton->SetActive(false);
+    isCardPackOpened = true;
+    SaveKeys::isCardPackOpened.Save(true);
 }
 
 void GameManager::GoToMerge() { SceneManager::LoadScene("MergeScene"); }

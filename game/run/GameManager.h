@@ -45,6 +45,13 @@ public:
     void GainGems(int value);
     void SpendGems(int value);
     void GoToMerge();
+    // The heads-up card pack button: a rewarded ad for a pack, with the stage stood still until
+    // it ends. Its reward (ADActionManager::GetNewCardPack) lets time run and starts CardPack; when
+    // no reward comes of the ad (none ready, closed early) time runs again and the button stays
+    void CardPackButton();
+    // 0.3 s of real time, then the card pack screen opens in button mode and the button goes for
+    // the rest of the stage (saved, until the next stage result)
+    Routine CardPack();
     // 0 light, 1 medium, 2 heavy; anything else plays nothing
     void Haptic(int _hapticPower);
 
@@ -67,6 +74,7 @@ private:
     Routine BadEffect();
     // The card pack button as the taken flag and the stage number allow
     void SettleCardPackButton();
+    void ResumeWithoutCardPack();
 
     static Ref<GameManager> instance;
 };

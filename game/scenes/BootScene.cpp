@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/Ui.h"
+#include "game/ads/ADActionManager.h"
 #include "game/ads/ADMob.h"
 #include "game/flow/LoadingManager.h"
 
@@ -55,6 +56,7 @@ void BuildBootScene() {
     auto adsObject = GameObject::Create("ADMob");
     auto ads = adsObject->AddComponent<ADMob>();
     if (AdContent()) ads->ApplySettings(*AdContent());
+    CreateAdActionManager();
 
     // [SECTION] The start-up screen
     auto managerObject = GameObject::Create("LoadingManager");

@@ -21,6 +21,7 @@
 #include "game/run/Player.h"
 #include "game/run/StageText.h"
 #include "game/run/UIManager.h"
+#include "game/scenes/GameSceneEnd.h"
 #include "game/scenes/SceneContent.h"
 #include "game/scenes/Tracks.h"
 #include "game/services/ReviewPanel.h"
@@ -323,6 +324,7 @@ void BuildGameScene() {
     gm->StageNum = 0;
     gm->cardManager = cards;
     gm->player = runner.player;
+    BuildStageEnd(*ui, *gm);
 }
 
 } // namespace velmoro::game

@@ -18,6 +18,7 @@
 #include "game/run/Jump.h"
 #include "game/run/Trap.h"
 #include "game/run/TrapBtn.h"
+#include "game/scenes/GameSceneEnd.h"
 
 namespace velmoro {
 
@@ -194,6 +195,7 @@ void BuildFinish(float at, Transform& parent, const SplinePath& path, const Mate
     auto banner = GameObject::Create("Banner", go);
     banner->transform().SetLocalPosition({0.0f, kFinishHeight, 0.0f});
     AddMesh(*banner, MeshKind::Quad, {kFinishWidth, 4.0f, 1.0f}, mats.finish);
+    game::AttachFinishLine(go);
 }
 
 Ref<GameObject> BuildTrack(const TrackContent& track, const std::string& name) {

@@ -1,0 +1,61 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+
+namespace velmoro {
+
+// Opens a card pack on the run scene's card pack screen (the gacha canvas, which carries this
+// component). Each time the canvas is shown: the track goes, the camera moves to the pack, three
+// cards of the player characters are drawn and saved to the collection at once (they are the
+// player's whether or not the reveal is watched), and the open button comes up. Open, then three
+// claims reveal the cards one by one; the last claim routes on: a pack from the heads-up button
+// starts the stage again, the first pack of the progress panel offers another for a rewarded ad,
+// and the second goes on to the next stage.
+//
+// Pack template layout: child 3 holds the slots, its children 2, 3, 4 are the slots in reveal
+// order; in each slot child 0 is the face (a mesh whose material shows the picture) and child 6
+// the frame (a sprite renderer). Its animator has the bools "Open", "Appear2", "Appear3".
+class GachaScript : public Behaviour {
+public:
+    // [SECTION] Scene data, in declaration order
+    bool _isCardPackButton = false;   // the pack came from the heads-up button (set before showing)
+    Prefab CardPack;                  // the pack template
+    Ref<GameObject> CardPackSpawnPos;
+    Ref<GameObject> openBtn;          // both buttons hidden until their moment
+    Ref<GameObject> claimBtn;
+    Ref<GameObject> RewardPanel;      // the offer of another pack
+    Ref<GameObject> CamPos;
+
+    // [SECTION] The opening
+    std::vector<Ref<GameObject>> Cards;   // the current pack's faces, in slot order
+    Ref<GameObject> cardPack;             // the current pack, or nothing
+    Ref<Animator> cardPackAnim;
+    int32_t claimCount = 0;    // reveals done: 0, 1, 2 (3 only while finishing)
+    int32_t appearCount = 0;   // progress-panel packs finished since the scene loaded
+
+    // The buttons
+    void ClickOpenCardPack();
+    void ClickClaim();
+    // The reward panel's button: another pack for a rewarded ad (ADActionManager::GetAnotherCardPack)
+    void GetReward();
+
+    // The draw: three cards, each a random player character at a level from the table below,
+    // counted into the records and saved once all three are drawn
+    void ShuffleCard();
+    // The level a draw of r (0..99) gives: below 40 level 0, 40 to 69 level 1, 70 on level 2
+    static int DrawnLevel(int r);
+
+    void OnEnable() override;
+    void Inspect(nlohmann::json& fields) const override;
+
+private:
+    Routine Open();
+    Routine ClaimDelay();
+    void RouteOn();
+};
+
+} // namespace velmoro

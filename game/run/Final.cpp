@@ -1,0 +1,72 @@
+#include "game/run/Final.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/physics/Collider.h"
+#include "game/run/GameManager.h"
+#include "game/run/Player.h"
+#include "game/run/UIManager.h"
+
+namespace velmoro {
+
+namespace {
+constexpr float kResultDelaySeconds = 3.0f;
+// Levels 2 and 3 get the richer result panel
+constexpr int kEngindUIFromLevel = 2;
+} // namespace
+
+void Final::OnTriggerEnter(Collider& other) {
+    if (finished_ || !other.CompareTag("Player")) return;
+    finished_ = true;
+    StartCoroutine(EndingSequence(Ref<Collider>(other)));
+}
+
+Routine Final::EndingSequence(Ref<Collider> body) {
+    Transform* runnerTransform = body->transform().parent();
+    Ref<Player> player = runnerTransform ? runnerTransform->gameObject().GetComponent<Player>() : Ref<Player>{};
+    if (!player) co_return;
+
+    if (player->audio) {
+        player->audio->clip = player->ClapSound;
+        player->audio->Play();
+    }
+    player->IsStart = false;
+    if (player->follower) player->follower->follow = false;
+
+    // The camera stays at the finish view until the next scene load
+    if (player->mainCamera && camerapos) {
+        Transform& camera = player->mainCamera->transform();
+        camera.SetParent(nullptr, true);
+        camera.SetPosition(camerapos->position());
+        camera.SetRotation(camerapos->rotation());
+    }
+    if (playerpos) {
+        player->transform().SetPosition(playerpos->position());
+        player->transform().SetRotation(playerpos->rotation());
+    }
+    if (player->anim) player->anim->SetBool("Final", true);
+    for (const auto& confetti : confetties)
+        if (confetti) confetti->gameObject().SetActive(true);
+
+    co_await WaitForSecondsRealtime{kResultDelaySeconds};
+
+    auto gm = GameManager::Instance();
+    if (!gm || !gm->cardManager) co_return;
+    const int level = gm->cardManager->cardDBs[static_cast<size_t>(gm->imageNum)].currentCardLevel;
+    auto ui = gm->GetComponent<UIManager>();
+    if (!ui) co_return;
+    const Ref<GameObject>& panel = level >= kEngindUIFromLevel ? ui->EngindUI : ui->EndingUITwo;
+    if (panel) panel->SetActive(true);
+}
+
+void Final::Inspect(nlohmann::json& fields) const {
+    Behaviour::Inspect(fields);
+    nlohmann::json names = nlohmann::json::array();
+    for (const auto& c : confetties) names.push_back(c ? nlohmann::json(c->gameObject().name) : nlohmann::json());
+    fields["confetties"] = names;
+    fields["camerapos"] = camerapos ? nlohmann::json(camerapos->gameObject().name) : nlohmann::json();
+    fields["playerpos"] = playerpos ? nlohmann::json(playerpos->gameObject().name) : nlohmann::json();
+    fields["finished"] = finished_;
+}
+
+} // namespace velmoro
