@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,11 @@
 #include "engine/core/SceneDump.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Reachability.h"
+#include "engine/render/Screenshot.h"
 #include "engine/save/SaveStore.h"
 #include "engine/save/SaveTool.h"
 #include "engine/time/Time.h"
+#include "game/bot/Bot.h"
 #include "game/scenes/Launch.h"
 
 using namespace velmoro;
@@ -83,6 +86,9 @@ int main(int argc, char** argv) {
         opt.headless = true;
     }
     if (!game::Setup(opt)) return 1;
+    if (opt.bot) bot::Bot::Attach();
+    std::unique_ptr<ScreenshotRecorder> screenshots;
+    if (!opt.screenshots.empty()) screenshots = std::make_unique<ScreenshotRecorder>(opt.screenshots, game::AdNetwork());
     if (frames < 0 && seconds < 0 && opt.stages < 0) seconds = 5;
     if (!Runtime::Get().LoadSceneNow(0)) return 1;
     // The start-up scene creates the objects that survive every load; then straight on
@@ -100,10 +106,12 @@ int main(int argc, char** argv) {
         host.Step();
     }
 
+    if (screenshots) screenshots->Finish();
     if (!dumpScene.empty()) WriteSceneDump(dumpScene);
+    const std::string summary = game::Summary();   // reads the store: before it closes
     SaveStore::Default().Close();
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    std::printf("velmoro: %s; frames %lld, game time %.1f s, wall time %.3f s\n", game::Summary().c_str(),
+    std::printf("velmoro: %s; frames %lld, game time %.1f s, wall time %.3f s\n", summary.c_str(),
                 static_cast<long long>(Time::frameCount()), Time::realtimeSinceStartup(), wall);
     return 0;
 }

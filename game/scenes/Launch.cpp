@@ -13,6 +13,7 @@
 #include "game/scenes/BootScene.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/IntroScene.h"
+#include "game/scenes/RunProgress.h"
 #include "game/scenes/SceneContent.h"
 #include "game/scenes/Tracks.h"
 #include "game/scenes/TradeScene.h"
@@ -54,14 +55,18 @@ bool Setup(const LaunchOptions& options) {
                   std::to_string(Time::frameCount()) + ", " + std::to_string(tenths / 10) + "." +
                   std::to_string(tenths % 10) + " s)");
     }).Release();
+    RunProgress::Start(options);
     return true;
 }
 
-bool Finished() { return false; }
+bool Finished() { return RunProgress::reached(); }
 
 std::string Summary() {
     const int adsShown = Network() ? Network()->stats().shown : 0;
-    return "scene " + SceneManager::GetActiveScene().name + ", ads shown " + std::to_string(adsShown);
+    return RunProgress::Summary() + ", ads shown " + std::to_string(adsShown) + "; scene " +
+           SceneManager::GetActiveScene().name;
 }
+
+const SimulatedAds* AdNetwork() { return Network().get(); }
 
 } // namespace velmoro::game

@@ -1,6 +1,11 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <string>
+
+namespace velmoro {
+class SimulatedAds;
+}
 
 // What the executable hands the game at start-up, and what it asks of it while running
 namespace velmoro::game {
@@ -14,13 +19,19 @@ struct LaunchOptions {
     std::string scene;          // go straight to this scene after start-up
     std::string screenshots;    // folder for PNGs (empty: none)
     uint64_t seed = 1;
+    // When the process started, for the start-up figure of the summary (the executable makes its
+    // options first thing)
+    std::chrono::steady_clock::time_point launched = std::chrono::steady_clock::now();
 };
 
 // Registers the build order and templates; false (after error lines) when content is invalid
 bool Setup(const LaunchOptions& options);
 // True once the game has nothing more to do for this run (e.g. the stage count is reached)
 bool Finished();
-// One-line summary for the end of a headless run
+// One-line summary for the end of a headless run: stages completed, gems, cards owned, trades
+// agreed, ads shown and the start-up time (launch to the first run-scene frame)
 std::string Summary();
+// The simulated ad network Setup installed (the screenshots draw its screens); null before Setup
+const SimulatedAds* AdNetwork();
 
 } // namespace velmoro::game

@@ -1,0 +1,61 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// The autoplay driver: plays the game as a player would, with one finger. It reads the scene to
+// decide (what lies on the road ahead, where the runner is, which buttons are up and where) and
+// acts only through the touch input (Input::Inject*), never by calling the game. Ads are answered
+// by the simulated ad network's viewer policy, not by the bot.
+//
+// It runs in the render step of each frame (after the game's updates, before the frame's scene
+// load), so what it injects reaches the game in the next frame's input step. Deterministic for a
+// seed: the only chance it takes (where a tap lands inside a button) comes from engine Random.
+// A runtime reset (a new HeadlessHost) detaches it.
+namespace velmoro::bot {
+
+struct BotOptions {
+    bool rewardGates = true;      // steer into reward gates (a rewarded ad from the second stage on)
+    bool cardPackButton = true;   // take the heads-up card pack once per stage where it is offered
+    bool extraPack = true;        // accept the offer of another pack once per showing
+    float maxDragPixels = 30.0f;  // how far the finger slides in one frame
+};
+
+// One run of the track, as it ended (the runner stopped at the finish or at the path's end)
+struct StageReport {
+    int stageNum = 0;    // the stage controller's number (a replay's character during a replay)
+    int character = 0;   // the stage character (the record its result books copies to)
+    int track = 0;       // the track template's index
+    int level = 0;       // the stage character's card level when the runner stopped
+    int gemsTaken = 0;   // gem balance gained on the way
+};
+
+// A card as the bot saw it on the screen: whose picture at which level
+struct SeenCard {
+    bool isSpecial = false;   // an opponent character
+    int id = 0;
+    int level = 0;
+    bool operator==(const SeenCard&) const = default;
+};
+
+struct BotStats {
+    std::vector<StageReport> stages;
+    int taps = 0;
+    int cardsThrown = 0;
+    int tradesDone = 0;      // result panels of agreed trades left
+    int tradesRefused = 0;   // trade-failed panels left
+    int packsOpened = 0;
+    std::vector<SeenCard> packCards;       // every pack's three cards, as the pack showed them
+    std::vector<SeenCard> cardsGiven;      // the player's cards of every agreed trade
+    std::vector<SeenCard> cardsReceived;   // the opponent's cards of every agreed trade
+};
+
+class Bot {
+public:
+    static void Attach(const BotOptions& options = {});
+    static void Detach();
+    static bool attached();
+    static const BotOptions& options();
+    static const BotStats& stats();
+};
+
+} // namespace velmoro::bot

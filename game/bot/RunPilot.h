@@ -1,0 +1,57 @@
+#pragma once
+#include <optional>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "game/bot/Bot.h"
+#include "game/bot/Finger.h"
+#include "game/bot/RunPlanner.h"
+#include "game/run/GameManager.h"
+
+namespace velmoro::bot {
+
+// The run scene's steering: keeps the finger down on an empty part of the screen and slides it
+// sideways so the runner follows the lane PlanLane picks. The road's pieces are measured once per
+// stage (distance along the path, offset across it); only reward gates, which sweep, are measured
+// again each frame.
+class RunPilot {
+public:
+    // One frame of steering; lifts the finger when there is nothing to steer (no stage, the track
+    // hidden, the runner stopped). The report of a stage is made the frame its runner stops.
+    void Steer(Finger& finger, const BotOptions& options);
+    // The report of the stage that just ended, once
+    std::optional<StageReport> TakeReport();
+    // True while a stage's runner is on its way (the bot then keeps its finger on the road)
+    bool running() const { return running_; }
+    // The stage controller the pilot follows; empty before the first stage
+    const Ref<GameManager>& stage() const { return gm_; }
+
+    void Reset();
+
+private:
+    struct Tracked {
+        Ref<GameObject> object;
+        Ref<BoxCollider> trigger;
+        RoadPiece piece;
+    };
+
+    bool Sync();
+    void Measure();
+    // The distance along the path nearest to p, and p's offset across the road there
+    RoadPiece Project(glm::vec3 p) const;
+    float MeasureX(const RoadPiece& piece, glm::vec3 p) const;
+    void Report();
+
+    Ref<GameManager> gm_;
+    Ref<GameObject> map_;
+    std::vector<Tracked> tracked_;
+    std::vector<RoadPiece> ahead_;   // reused every frame
+    std::vector<glm::vec3> samples_;   // points of the path every kSampleStep
+    int gemsAtStart_ = 0;
+    bool running_ = false;
+    bool reported_ = false;
+    std::optional<StageReport> report_;
+};
+
+} // namespace velmoro::bot

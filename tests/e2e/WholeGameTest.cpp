@@ -1,0 +1,105 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/HeadlessHost.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Log.h"
+#include "game/bot/Bot.h"
+#include "game/core/SaveKeys.h"
+#include "game/scenes/Launch.h"
+#include "game/scenes/RunProgress.h"
+#include "game/scenes/SceneContent.h"
+#include "tests/game/core/TempStore.h"
+
+namespace velmoro::test {
+namespace {
+
+// The game as the executable starts it (`velmoro --headless --bot --fresh --seed 1 --stages N`):
+// a fresh store, the start-up scene first, the bot playing
+class WholeGame : public ::testing::Test {
+protected:
+    void Play(int stages, int maxFrames) {
+        game::LaunchOptions options;
+        options.headless = true;
+        options.bot = true;
+        options.stages = stages;
+        options.seed = 1;
+        ASSERT_TRUE(game::Setup(options));
+        arrivals = SceneManager::OnSceneLoaded([this](SceneInfo scene, LoadSceneMode) { scenes.push_back(scene.name); });
+        ASSERT_TRUE(Runtime::Get().LoadSceneNow(0));
+        bot::Bot::Attach();
+        host.RunUntil([] { return game::Finished(); }, maxFrames);
+    }
+
+    // How many times `name` arrived
+    int Arrivals(const std::string& name) const {
+        int n = 0;
+        for (const auto& s : scenes) n += s == name;
+        return n;
+    }
+
+    TempStore temp;
+    HeadlessHost host{1};
+    LogCapture log;
+    std::vector<std::string> scenes;
+    Connection arrivals;
+};
+
+// Card counts by side, character and level
+using Counts = std::vector<std::vector<int>>;
+
+// What the store should hold after the bot's run: every result books one copy of each level up to
+// the level reached, every pack adds its three cards, every agreed trade swaps what was on the table
+void Expect(Counts& players, Counts& opponents, const bot::BotStats& stats) {
+    for (const auto& stage : stats.stages)
+        for (int level = 0; level <= stage.level; ++level) ++players[static_cast<size_t>(stage.character)][static_cast<size_t>(level)];
+    auto add = [&](const bot::SeenCard& c, int n) {
+        (c.isSpecial ? opponents : players)[static_cast<size_t>(c.id)][static_cast<size_t>(c.level)] += n;
+    };
+    for (const auto& c : stats.packCards) add(c, 1);
+    for (const auto& c : stats.cardsReceived) add(c, 1);
+    for (const auto& c : stats.cardsGiven) add(c, -1);
+}
+
+TEST_F(WholeGame, FreshInstallPlaysFiveStagesAndTheTradeThenStopsAtTheMergeRequest) {
+    Play(5, 30000);
+    ASSERT_TRUE(game::Finished()) << "the bot did not finish five stages";
+    const bot::BotStats& stats = bot::Bot::stats();
+
+    // Stage 0, the trade, back to the run, stages 1 to 4; the fifth result asks for the merge scene,
+    // which does not exist yet: the run stops there, still in the run scene
+    ASSERT_GE(scenes.size(), 3u);
+    EXPECT_EQ(scenes[0], "BootScene");
+    EXPECT_EQ(scenes[1], "IntroScene");
+    EXPECT_EQ(scenes[2], "GameScene");
+    EXPECT_EQ(scenes[3], "TradeScene");
+    EXPECT_EQ(scenes[4], "GameScene");
+    EXPECT_EQ(Arrivals("TradeScene"), 1);
+    EXPECT_TRUE(log.Contains("\"MergeScene\""));
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "GameScene");
+    EXPECT_EQ(game::RunProgress::stagesCompleted(), 5);
+
+    EXPECT_EQ(SaveKeys::StageNum.Load(), 5);
+    EXPECT_EQ(SaveKeys::TmpStageNum.LoadOr(0), 0);
+    ASSERT_EQ(stats.stages.size(), 5u);
+    for (size_t i = 0; i < stats.stages.size(); ++i) EXPECT_EQ(stats.stages[i].stageNum, static_cast<int>(i));
+    EXPECT_EQ(stats.tradesDone, 1);
+    EXPECT_GE(stats.packsOpened, 1) << "the third result opens a pack";
+
+    // The booked copies, the pack cards and the trade, card by card, against the store
+    const auto& content = game::CardsContent();
+    Counts players(content.players.size(), std::vector<int>(4, 0));
+    Counts opponents(content.opponents.size(), std::vector<int>(4, 0));
+    Expect(players, opponents, stats);
+    Counts storedPlayers, storedOpponents;
+    for (const auto& r : SaveKeys::CardDBs.Load()) storedPlayers.push_back(r.currentCardAmount);
+    for (const auto& r : SaveKeys::OpponentCardDBs.Load()) storedOpponents.push_back(r.currentCardAmount);
+    EXPECT_EQ(storedPlayers, players);
+    EXPECT_EQ(storedOpponents, opponents);
+}
+
+} // namespace
+} // namespace velmoro::test

@@ -1,0 +1,102 @@
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>   // Required for: mkdtemp()
+
+#include "game/bot/Bot.h"
+#include "game/run/GameManager.h"
+#include "tests/game/bot/BotStageFixture.h"
+
+namespace velmoro::test {
+namespace {
+
+// A straight road where each choice the bot makes shows in the numbers at the finish: the best
+// gate of each row (+15, +20, +10, +5), a trap in front of the second row's best lane, three gems
+// on the way to the third row and one far off the way to the fourth. Reward gates stand clear of
+// every lane the bot wants and the bot is told to keep out of them.
+constexpr const char* kChoicesTrack = R"({
+  "path": [[0, 0, 0], [0, 0, 400], [0, 0, 800]],
+  "finish": 700,
+  "gateRows": [
+    {"at": 150, "gates": [{"x": -10, "value": 5}, {"x": 10.5, "value": 15}]},
+    {"at": 330, "gates": [{"x": -10, "value": 20}, {"x": 10.5, "value": -10}]},
+    {"at": 520, "gates": [{"x": -11.5, "value": -5}, {"x": 0.25, "value": 10}, {"x": 12, "value": -15}]},
+    {"at": 640, "gates": [{"x": -10, "value": 5}, {"x": 10.5, "value": -20}]}
+  ],
+  "rewardGates": [
+    {"name": "GateRewardMoving2", "gates": [{"at": 680, "x": 12}]},
+    {"name": "GateRewardMovingParent", "children": [{"name": "GateRewardMoving1", "active": false,
+                                                     "gates": [{"at": 680, "x": -11.5}]}]}
+  ],
+  "traps": [{"at": 250, "x": -10}],
+  "gems": [{"at": 420, "x": -4, "count": 3, "spacing": 10}, {"at": 600, "x": 15}]
+})";
+
+class BotSteering : public BotStageTest {
+protected:
+    void SetUp() override {
+        BotStageTest::SetUp();
+        std::string pattern = (std::filesystem::temp_directory_path() / "velmoro-track-XXXXXX").string();
+        dir = mkdtemp(pattern.data());
+        std::ofstream(dir / "track0.json") << kChoicesTrack;
+        ASSERT_TRUE(LoadTrackTemplates(dir.string()));
+    }
+    void TearDown() override {
+        BotStageTest::TearDown();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    std::filesystem::path dir;
+};
+
+// Meter 15, +20 (level 1, 15 left), +10 (level 2, 5 left), +5: 10. A trap hit, a worse gate or a
+// missed row each leaves another meter; the dear gem would make four
+TEST_F(BotSteering, TakesTheBestGatesPassesTheTrapAndPicksUpOnlyTheCheapGems) {
+    bot::BotOptions options;
+    options.rewardGates = false;
+    auto report = PlayStage(0, options);
+    ASSERT_TRUE(report) << "the runner never stopped";
+    auto gm = GameManager::Instance();
+    ASSERT_TRUE(gm);
+    EXPECT_EQ(report->level, 2);
+    EXPECT_EQ(gm->gemCount, 10);
+    EXPECT_EQ(report->gemsTaken, 3);
+}
+
+// The first stage's reward gate gives the top card away
+TEST_F(BotSteering, SteersIntoARewardGateWhenAllowed) {
+    auto report = PlayStage(0, bot::BotOptions{});
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->level, 3);
+}
+
+// Every track of the game, from a store whose "StageNum" is its number, with seed 1
+class BotTracks : public BotStageTest {};
+
+TEST_F(BotTracks, RunsEveryTrackToItsEndAndReachesLevelOneOnMost) {
+    const int tracks = static_cast<int>(TrackTemplates().size());
+    ASSERT_GE(tracks, 5);
+    int levelled = 0;
+    std::printf("track  level  gems   (reward gates passed by)\n");
+    for (int k = 0; k < 5; ++k) {
+        Fresh();
+        bot::BotOptions options;
+        options.rewardGates = false;
+        options.cardPackButton = false;
+        auto report = PlayStage(k, options);
+        ASSERT_TRUE(report) << "track " << k << ": the runner never stopped";
+        EXPECT_EQ(report->track, k);
+        EXPECT_GT(report->gemsTaken, 0) << "track " << k;
+        if (report->level >= 1) ++levelled;
+        std::printf("%5d  %5d  %4d\n", report->track, report->level, report->gemsTaken);
+    }
+    EXPECT_GE(levelled, 3);
+}
+
+} // namespace
+} // namespace velmoro::test
