@@ -1,6 +1,7 @@
 // velmoro: the desktop player and the headless runner; `velmoro save ...` edits a save store
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -8,13 +9,16 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/art/ArtBook.h"
 #include "engine/core/HeadlessHost.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneDump.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Reachability.h"
+#include "engine/render/WindowHost.h"
 #include "engine/render/Screenshot.h"
 #include "engine/save/SaveStore.h"
+#include "engine/sdk/SimulatedAds.h"
 #include "engine/save/SaveTool.h"
 #include "engine/time/Time.h"
 #include "game/bot/Bot.h"
@@ -75,21 +79,34 @@ int main(int argc, char** argv) {
     if (!logFile.empty() && !Log::SetFile(logFile)) return 2;
 
     const auto wallStart = std::chrono::steady_clock::now();
-    HeadlessHost host(opt.seed);
+    // A window where there is a display (unless told --headless), else the virtual clock
+    std::unique_ptr<WindowHost> window;
+    if (!opt.headless && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))) {
+        WindowOptions wo;
+        wo.seed = opt.seed;
+        wo.interactiveAds = !opt.bot;   // a bot demo lets the viewer policy answer the ads
+        window = std::make_unique<WindowHost>(wo);
+        if (!window->ok()) {
+            Log::Error("velmoro: no window could be opened; running headless");
+            window.reset();
+        }
+    }
+    opt.headless = !window;
+    std::unique_ptr<HeadlessHost> host;
+    if (!window) host = std::make_unique<HeadlessHost>(opt.seed);
     if (!SaveStore::Default().Open(dataDir.empty() ? SaveStore::DefaultDataDir() : std::filesystem::path(dataDir)))
         return 1;
     if (fresh) SaveStore::Default().Clear();
     Reachability::SetForcedOffline(opt.offline);
 
-    if (!opt.headless) {
-        Log::Info("velmoro: the window player is not built yet; running headless");
-        opt.headless = true;
-    }
     if (!game::Setup(opt)) return 1;
+    // Names, sizes and sounds now; each picture is painted the first time it is drawn
+    art::PaintArtBook(art::ArtDetail::SizesOnly);
+    if (window) window->SetAds(std::dynamic_pointer_cast<SimulatedAds>(AdsSdk::Get()));
     if (opt.bot) bot::Bot::Attach();
     std::unique_ptr<ScreenshotRecorder> screenshots;
     if (!opt.screenshots.empty()) screenshots = std::make_unique<ScreenshotRecorder>(opt.screenshots, game::AdNetwork());
-    if (frames < 0 && seconds < 0 && opt.stages < 0) seconds = 5;
+    if (!window && frames < 0 && seconds < 0 && opt.stages < 0) seconds = 5;
     if (!Runtime::Get().LoadSceneNow(0)) return 1;
     // The start-up scene creates the objects that survive every load; then straight on
     if (!opt.scene.empty()) {
@@ -100,10 +117,15 @@ int main(int argc, char** argv) {
         SceneManager::LoadScene(opt.scene);
     }
 
-    while (!game::Finished()) {
-        if (frames >= 0 && host.ticks() >= frames) break;
-        if (seconds >= 0 && Time::realtimeSinceStartup() >= seconds) break;
-        host.Step();
+    auto ticks = [&] { return window ? window->ticks() : host->ticks(); };
+    auto stop = [&] {
+        return game::Finished() || (frames >= 0 && ticks() >= frames) ||
+               (seconds >= 0 && Time::realtimeSinceStartup() >= seconds);
+    };
+    if (window) {
+        window->Run(stop);
+    } else {
+        while (!stop()) host->Step();
     }
 
     if (screenshots) screenshots->Finish();
@@ -113,5 +135,8 @@ int main(int argc, char** argv) {
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     std::printf("velmoro: %s; frames %lld, game time %.1f s, wall time %.3f s\n", summary.c_str(),
                 static_cast<long long>(Time::frameCount()), Time::realtimeSinceStartup(), wall);
+    if (window)
+        std::printf("velmoro: window start-up %.0f ms to the first frame, median frame %.2f ms (%s)\n",
+                    window->firstFrameSeconds() * 1000.0, window->MedianFrameMs(), window->rendererName().c_str());
     return 0;
 }
