@@ -342,4 +342,19 @@ const std::vector<UiDrawItem>& UiDrawOrder() {
 
 void UiLayoutNow() { ui_detail::LayoutPass(false); }
 
+Ref<RectTransform> AddStretchedRect(const Ref<GameObject>& go) {
+    auto rt = go->AddComponent<RectTransform>();
+    rt->SetAnchors({0, 0}, {1, 1});
+    rt->SetSizeDelta({0, 0});
+    rt->SetAnchoredPosition({0, 0});
+    return rt;
+}
+
+Ref<RectTransform> AddBoxRect(const Ref<GameObject>& go, glm::vec2 position, glm::vec2 size) {
+    auto rt = go->AddComponent<RectTransform>();
+    rt->SetSizeDelta(size);
+    rt->SetAnchoredPosition(position);
+    return rt;
+}
+
 } // namespace velmoro

@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/core/GameObject.h"
+#include "engine/ui/RectTransform.h"
 #include <array>
 #include <vector>
 
@@ -35,5 +37,9 @@ const std::vector<UiDrawItem>& UiDrawOrder();
 // The layout alone (the event system runs it before its raycasts; code that moved UI and wants
 // fresh rects at once can call it too)
 void UiLayoutNow();
+
+// Template-building helpers: a RectTransform that fills its parent, or a centred box
+Ref<RectTransform> AddStretchedRect(const Ref<GameObject>& go);
+Ref<RectTransform> AddBoxRect(const Ref<GameObject>& go, glm::vec2 position, glm::vec2 size);
 
 } // namespace velmoro

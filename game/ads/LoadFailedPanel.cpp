@@ -5,6 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
+#include "engine/ui/UiLayout.h"
 
 namespace velmoro {
 
@@ -13,21 +14,13 @@ namespace {
 // Above every screen of the game
 constexpr int kSortingOrder = 900;
 
-Ref<RectTransform> Stretch(const Ref<GameObject>& go) {
-    auto rt = go->AddComponent<RectTransform>();
-    rt->SetAnchors({0, 0}, {1, 1});
-    rt->SetSizeDelta({0, 0});
-    rt->SetAnchoredPosition({0, 0});
-    return rt;
-}
-
 Ref<GameObject> BuildLoadFailed() {
     auto root = GameObject::Create("AD_LoadFailed");
     root->AddComponent<RectTransform>();
     root->AddComponent<Canvas>()->sortingOrder = kSortingOrder;
 
     auto dim = GameObject::Create("Dim", &root->transform());
-    Stretch(dim);
+    AddStretchedRect(dim);
     dim->AddComponent<Image>()->color = Color{0, 0, 0, 0.6f};
 
     auto box = GameObject::Create("Box", &root->transform());
@@ -37,7 +30,7 @@ Ref<GameObject> BuildLoadFailed() {
     box->AddComponent<Image>()->color = Color{0.12f, 0.12f, 0.16f, 0.95f};
 
     auto message = GameObject::Create("Message", &box->transform());
-    Stretch(message);
+    AddStretchedRect(message);
     auto label = message->AddComponent<TextLabel>();
     label->text = "No ad is ready right now.\nPlease try again in a moment.";
     label->fontSize = 44;

@@ -1,3 +1,4 @@
+#include "game/flow/CanvasFade.h"
 #include "game/flow/LoadingManager.h"
 
 #include <algorithm>
@@ -83,13 +84,7 @@ Routine LoadingManager::LoadSceneProcess() {
 }
 
 Routine LoadingManager::Fade(bool isFadeIn) {
-    float timer = 0;
-    do {
-        co_await NextFrame{};
-        timer += kFadeSpeed * Time::unscaledDeltaTime();
-        const float t = std::clamp(timer, 0.0f, 1.0f);
-        canvasGroup->alpha = isFadeIn ? t : 1.0f - t;
-    } while (timer <= 1.0f);
+    co_await FadeCanvasGroup(canvasGroup, isFadeIn, kFadeSpeed);
     if (!isFadeIn) gameObject().SetActive(false);
 }
 

@@ -1,3 +1,4 @@
+#include "game/flow/CanvasFade.h"
 #include "game/flow/LoadingSceneController.h"
 
 #include <algorithm>
@@ -106,14 +107,7 @@ void LoadingSceneController::Hide() {
 }
 
 Routine LoadingSceneController::Fade(bool isFadeIn) {
-    // The alpha is first touched one frame in
-    float timer = 0;
-    do {
-        co_await NextFrame{};
-        timer += kFadeSpeed * Time::unscaledDeltaTime();
-        const float t = std::clamp(timer, 0.0f, 1.0f);
-        canvasGroup->alpha = isFadeIn ? t : 1.0f - t;
-    } while (timer <= 1.0f);
+    co_await FadeCanvasGroup(canvasGroup, isFadeIn, kFadeSpeed);
     if (!isFadeIn) gameObject().SetActive(false);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
+#include "engine/ui/UiLayout.h"
 #include "game/flow/LoadingSceneController.h"
 
 namespace velmoro {
@@ -13,21 +14,6 @@ namespace {
 
 // Over every screen, under the ad service's load-failed panel
 constexpr int kSortingOrder = 800;
-
-Ref<RectTransform> Stretch(const Ref<GameObject>& go) {
-    auto rt = go->AddComponent<RectTransform>();
-    rt->SetAnchors({0, 0}, {1, 1});
-    rt->SetSizeDelta({0, 0});
-    rt->SetAnchoredPosition({0, 0});
-    return rt;
-}
-
-Ref<RectTransform> Box(const Ref<GameObject>& go, glm::vec2 position, glm::vec2 size) {
-    auto rt = go->AddComponent<RectTransform>();
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(position);
-    return rt;
-}
 
 Ref<GameObject> BuildLoadingUI() {
     auto root = GameObject::Create(kLoadingUIPrefab);
@@ -38,24 +24,24 @@ Ref<GameObject> BuildLoadingUI() {
     auto controller = root->AddComponent<LoadingSceneController>();
 
     auto backdrop = GameObject::Create("Backdrop", &root->transform());
-    Stretch(backdrop);
+    AddStretchedRect(backdrop);
     backdrop->AddComponent<Image>()->color = Color{0.07f, 0.06f, 0.11f, 1.0f};
 
     auto caption = GameObject::Create("Caption", &root->transform());
-    Box(caption, {0, 120}, {900, 90});
+    AddBoxRect(caption, {0, 120}, {900, 90});
     auto label = caption->AddComponent<TextLabel>();
     label->text = "Loading...";
     label->fontSize = 56;
     label->raycastTarget = false;
 
     auto track = GameObject::Create("ProgressTrack", &root->transform());
-    Box(track, {0, -40}, {820, 44});
+    AddBoxRect(track, {0, -40}, {820, 44});
     auto trackImage = track->AddComponent<Image>();
     trackImage->color = Color{0.22f, 0.2f, 0.3f, 1.0f};
     trackImage->raycastTarget = false;
 
     auto bar = GameObject::Create("ProgressBar", &track->transform());
-    Stretch(bar);
+    AddStretchedRect(bar);
     auto fill = bar->AddComponent<Image>();
     fill->color = Color{1.0f, 0.78f, 0.25f, 1.0f};
     fill->type = ImageType::Filled;
