@@ -15,21 +15,9 @@ namespace {
 
 using nlohmann::json;
 
-struct Check {
-    const std::string& path;
-    bool ok = true;
+struct Check : ContentCheck {
+    explicit Check(const std::string& path) : ContentCheck("settings", path) {}
 
-    bool Fail(const std::string& field, const std::string& problem) {
-        Log::Error("settings: " + path + ": " + field + ": " + problem);
-        ok = false;
-        return false;
-    }
-
-    // Every key of `object` must be one of `known`
-    void OnlyKnown(const json& object, const std::string& where, const std::set<std::string>& known) {
-        for (auto it = object.begin(); it != object.end(); ++it)
-            if (!known.count(it.key())) Fail(where + "." + it.key(), "unknown field");
-    }
 
     void Bool(const json& object, const std::string& where, const char* key, bool& out) {
         if (!object.contains(key)) return;

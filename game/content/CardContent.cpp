@@ -15,19 +15,9 @@ namespace {
 
 using nlohmann::json;
 
-struct Check {
-    const std::string& path;
-    bool ok = true;
+struct Check : ContentCheck {
+    explicit Check(const std::string& path) : ContentCheck("cards", path) {}
 
-    void Fail(const std::string& field, const std::string& problem) {
-        Log::Error("cards: " + path + ": " + field + ": " + problem);
-        ok = false;
-    }
-
-    void OnlyKnown(const json& object, const std::string& where, const std::set<std::string>& known) {
-        for (auto it = object.begin(); it != object.end(); ++it)
-            if (!known.count(it.key())) Fail(where + "." + it.key(), "unknown field");
-    }
 
     void Name(const json& entry, const std::string& where, std::set<std::string>& seen, std::string& out) {
         if (!entry.contains("name")) return Fail(where + ".name", "missing");

@@ -30,20 +30,11 @@ std::string Index(const std::string& list, size_t i) { return list + "[" + std::
 const std::string kRoad = "outside the road, " + Num(kTrackLeftBound) + " to " + Num(kTrackRightBound);
 
 // Collects every fault of one file; `finish` bounds where pieces may stand once it is known
-struct Check {
-    const std::string& path;
-    bool ok = true;
+struct Check : ContentCheck {
+    explicit Check(const std::string& path) : ContentCheck("tracks", path) {}
     float finish = 0;
 
-    void Fail(const std::string& field, const std::string& problem) {
-        Log::Error("tracks: " + path + ": " + field + ": " + problem);
-        ok = false;
-    }
 
-    void OnlyKnown(const json& object, const std::string& where, const std::set<std::string>& known) {
-        for (auto it = object.begin(); it != object.end(); ++it)
-            if (!known.count(it.key())) Fail(where + it.key(), "unknown field");
-    }
 
     bool Number(const json& object, const std::string& where, const char* key, float& out) {
         if (!object.contains(key)) {

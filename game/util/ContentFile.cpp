@@ -27,4 +27,16 @@ bool ReadContentFile(const std::string& kind, const std::string& path, std::stri
     return true;
 }
 
+void ContentCheck::Fail(const std::string& field, const std::string& problem) {
+    Log::Error(kind + ": " + path + ": " + field + ": " + problem);
+    ok = false;
+}
+
+void ContentCheck::OnlyKnown(const nlohmann::json& object, const std::string& where,
+                             const std::set<std::string>& known) {
+    const std::string prefix = where.empty() || where.back() == '.' ? where : where + ".";
+    for (auto it = object.begin(); it != object.end(); ++it)
+        if (!known.count(it.key())) Fail(prefix + it.key(), "unknown field");
+}
+
 } // namespace velmoro
