@@ -85,15 +85,8 @@ bool LoadCards(const std::string& path, CardContent& out) {
 
 bool ParseCards(const std::string& text, const std::string& path, CardContent& out) {
     Check check{path};
-    json root = json::parse(text, nullptr, false);
-    if (root.is_discarded()) {
-        check.Fail("(file)", "not valid JSON");
-        return false;
-    }
-    if (!root.is_object()) {
-        check.Fail("(file)", "must be an object with \"players\" and \"opponents\"");
-        return false;
-    }
+    json root;
+    if (!check.ParseObject(text, "an object with \"players\" and \"opponents\"", root)) return false;
     check.OnlyKnown(root, "(file)", {"players", "opponents"});
     CardContent content;
     std::set<std::string> names;   // one namespace for every character: the collection shows them side by side

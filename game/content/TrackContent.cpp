@@ -292,15 +292,8 @@ bool LoadTrack(const std::string& path, TrackContent& out) {
 
 bool ParseTrack(const std::string& text, const std::string& path, TrackContent& out) {
     Check check{path};
-    json root = json::parse(text, nullptr, false);
-    if (root.is_discarded()) {
-        check.Fail("(file)", "not valid JSON");
-        return false;
-    }
-    if (!root.is_object()) {
-        check.Fail("(file)", "must be an object with \"path\", \"finish\" and the pieces");
-        return false;
-    }
+    json root;
+    if (!check.ParseObject(text, "an object with \"path\", \"finish\" and the pieces", root)) return false;
     check.OnlyKnown(root, "", {"note", "path", "finish", "gateRows", "rewardGates", "traps", "gems", "jumpPads"});
     TrackContent track;
     track.file = path;

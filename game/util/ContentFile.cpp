@@ -32,6 +32,19 @@ void ContentCheck::Fail(const std::string& field, const std::string& problem) {
     ok = false;
 }
 
+bool ContentCheck::ParseObject(const std::string& text, const std::string& shape, nlohmann::json& root) {
+    root = nlohmann::json::parse(text, nullptr, false);
+    if (root.is_discarded()) {
+        Fail("(file)", "not valid JSON");
+        return false;
+    }
+    if (!root.is_object()) {
+        Fail("(file)", "must be " + shape);
+        return false;
+    }
+    return true;
+}
+
 void ContentCheck::OnlyKnown(const nlohmann::json& object, const std::string& where,
                              const std::set<std::string>& known) {
     const std::string prefix = where.empty() || where.back() == '.' ? where : where + ".";

@@ -23,6 +23,9 @@ struct ContentCheck {
     bool ok = true;
 
     void Fail(const std::string& field, const std::string& problem);
+    // The file's text as one JSON object; false (after the line) when it is not valid JSON or not an
+    // object, which `shape` then describes ("an object with ...")
+    bool ParseObject(const std::string& text, const std::string& shape, nlohmann::json& root);
     // Every key of `object` must be one of `known`; fields are named `where.key` (or `where` + key
     // when `where` is empty or already ends in a dot)
     void OnlyKnown(const nlohmann::json& object, const std::string& where, const std::set<std::string>& known);
