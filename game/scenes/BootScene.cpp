@@ -1,3 +1,4 @@
+#include "game/scenes/UiBuild.h"
 #include "game/scenes/BootScene.h"
 
 #include <optional>
@@ -14,32 +15,13 @@ namespace velmoro::game {
 
 namespace {
 
+using game::ui::Element;
+using game::ui::Stretch;
+using game::ui::Label;
+
 std::optional<AdSettings>& AdContent() {
     static std::optional<AdSettings> settings;
     return settings;
-}
-
-Ref<RectTransform> Element(const std::string& name, Transform& parent, glm::vec2 position, glm::vec2 size) {
-    auto go = GameObject::Create(name, &parent);
-    auto rect = go->AddComponent<RectTransform>();
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(position);
-    return rect;
-}
-
-Ref<RectTransform> Stretch(const std::string& name, Transform& parent) {
-    auto rect = Element(name, parent, {0, 0}, {0, 0});
-    rect->SetAnchors({0, 0}, {1, 1});
-    return rect;
-}
-
-Ref<TextLabel> Label(const std::string& name, Transform& parent, glm::vec2 position, glm::vec2 size,
-                     const std::string& text, float fontSize) {
-    auto label = Element(name, parent, position, size)->gameObject().AddComponent<TextLabel>();
-    label->text = text;
-    label->fontSize = fontSize;
-    label->raycastTarget = false;
-    return label;
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "game/scenes/UiBuild.h"
 #include "game/scenes/GameSceneEnd.h"
 
 #include <string>
@@ -22,23 +23,10 @@ namespace velmoro::game {
 
 namespace {
 
+using game::ui::Element;
+using game::ui::Label;
+
 // [SECTION] UI helpers (canvas units: the 1080×1920 reference screen, anchored at the centre)
-
-Ref<RectTransform> Element(const std::string& name, Transform& parent, glm::vec2 pos, glm::vec2 size) {
-    auto rect = GameObject::Create(name, &parent)->AddComponent<RectTransform>();
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(pos);
-    return rect;
-}
-
-Ref<TextLabel> Label(const std::string& name, Transform& parent, glm::vec2 pos, glm::vec2 size, const std::string& text,
-                     float fontSize) {
-    auto label = Element(name, parent, pos, size)->gameObject().AddComponent<TextLabel>();
-    label->text = text;
-    label->fontSize = fontSize;
-    label->raycastTarget = false;
-    return label;
-}
 
 // A plate with a caption; the caller binds its action
 Ref<Button> MakeButton(const std::string& name, Transform& parent, glm::vec2 pos, glm::vec2 size,

@@ -1,3 +1,4 @@
+#include "game/scenes/UiBuild.h"
 #include "game/scenes/TradeScene.h"
 
 #include <string>
@@ -34,6 +35,11 @@
 namespace velmoro::game {
 
 namespace {
+
+using game::ui::Element;
+using game::ui::Stretch;
+using game::ui::Picture;
+using game::ui::Label;
 
 // [SECTION] Layout of the table (world units). The player sits at -Z, the opponent at +Z; the
 // camera looks down on the table from behind the player. The table top is at y = -26, under the
@@ -93,41 +99,6 @@ Prefab CardTemplate(const std::string& name, Color tint) {
 }
 
 // [SECTION] UI helpers
-
-Ref<RectTransform> UiRect(const std::string& name, Transform& parent, glm::vec2 position, glm::vec2 size) {
-    auto go = GameObject::Create(name, &parent);
-    auto rt = go->AddComponent<RectTransform>();
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(position);
-    return rt;
-}
-
-Ref<RectTransform> Stretch(const std::string& name, Transform& parent) {
-    auto rt = UiRect(name, parent, {0, 0}, {0, 0});
-    rt->SetAnchors({0, 0}, {1, 1});
-    rt->SetSizeDelta({0, 0});
-    rt->SetAnchoredPosition({0, 0});
-    return rt;
-}
-
-Ref<Image> Picture(const std::string& name, Transform& parent, glm::vec2 position, glm::vec2 size,
-                   const std::string& sprite, Color color = Color::white()) {
-    auto rt = UiRect(name, parent, position, size);
-    auto image = rt->gameObject().AddComponent<Image>();
-    if (!sprite.empty()) image->sprite = Assets::GetSprite(sprite);
-    image->color = color;
-    return image;
-}
-
-Ref<TextLabel> Label(const std::string& name, Transform& parent, glm::vec2 position, glm::vec2 size,
-                     const std::string& text, float fontSize) {
-    auto rt = UiRect(name, parent, position, size);
-    auto label = rt->gameObject().AddComponent<TextLabel>();
-    label->text = text;
-    label->fontSize = fontSize;
-    label->raycastTarget = false;
-    return label;
-}
 
 Ref<Button> TextButton(const std::string& name, Transform& parent, glm::vec2 position, glm::vec2 size,
                        const std::string& sprite, const std::string& text) {
@@ -305,7 +276,7 @@ void BuildTradeScene() {
     eventSystem->AddComponent<StandaloneInputModule>();
 
     // Balance: the opponent's offer minus the player's; it only shows, it cannot be dragged
-    auto sliderRect = UiRect("ValueSlider", canvas, {0, 860}, {800, 40});
+    auto sliderRect = Element("ValueSlider", canvas, {0, 860}, {800, 40});
     auto back = sliderRect->gameObject().AddComponent<Image>();
     back->color = Rgb(0.2f, 0.2f, 0.25f);
     back->raycastTarget = false;
@@ -397,7 +368,7 @@ void BuildTradeScene() {
     auto result = FullScreenPanel("EndingUI", canvas);
     Label("Title", result->transform(), {0, 520}, {900, 100}, "Trade complete!", 64.0f);
     Label("Subtitle", result->transform(), {0, 420}, {900, 60}, "You received", 40.0f);
-    auto content = UiRect("Content", result->transform(), {0, 40}, {900, 620});
+    auto content = Element("Content", result->transform(), {0, 40}, {900, 620});
     auto rewardGrid = content->gameObject().AddComponent<GridLayoutGroup>();
     rewardGrid->cellSize = {160, 240};
     rewardGrid->spacing = {16, 16};
