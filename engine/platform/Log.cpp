@@ -79,6 +79,8 @@ bool SetFile(const std::string& path) {
         auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, false);
         sink->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%L] %v");
         logger()->sinks().push_back(sink);
+        // Every line reaches the file at once: a log someone is following, or one left by a crash
+        logger()->flush_on(spdlog::level::trace);
         return true;
     } catch (const spdlog::spdlog_ex&) {
         Error("log: cannot open log file " + path);

@@ -99,14 +99,20 @@ ScreenshotRecorder::~ScreenshotRecorder() {
 }
 
 bool ScreenshotRecorder::Capture(const std::string& label) {
-    if (!renderer_.ok()) return false;
+    if (!renderer_.ok()) {
+        ++failures_;
+        return false;
+    }
     char number[16];
     std::snprintf(number, sizeof number, "%04d-", static_cast<int>(written_.size()) + 1);
     std::filesystem::path path = folder_ / (number + label + ".png");
     DrawListOptions options;
     options.ads = ads_;
     renderer_.Render(options);
-    if (!renderer_.SavePng(path)) return false;
+    if (!renderer_.SavePng(path)) {
+        ++failures_;
+        return false;
+    }
     written_.push_back(path);
     return true;
 }

@@ -68,6 +68,8 @@ public:
     bool Capture(const std::string& label);
     void Finish();
     const std::vector<std::filesystem::path>& written() const { return written_; }
+    // Pictures that could not be made or written (each with its error line)
+    int failures() const { return failures_; }
 
 private:
     std::filesystem::path folder_;
@@ -78,6 +80,7 @@ private:
     std::string pendingScene_;
     bool finished_ = false;
     std::vector<std::filesystem::path> written_;
+    int failures_ = 0;
 };
 
 } // namespace velmoro

@@ -215,6 +215,8 @@ void WindowHost::HandleEvents() {
                     Log::Info(std::string("window: offline forced ") + (Reachability::forcedOffline() ? "on" : "off"));
                 } else if (down && e.key.repeat == 0 && key == SDLK_F12) {
                     impl_->screenshotPending = true;
+                } else if (down && key == SDLK_ESCAPE) {
+                    closed_ = true;   // quits at once, as closing the window does
                 }
                 break;
             }

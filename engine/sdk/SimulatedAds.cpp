@@ -11,6 +11,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Reachability.h"
 #include "engine/time/Time.h"
 
 namespace velmoro {
@@ -24,7 +25,10 @@ constexpr float kCloseSize = 120, kCloseMargin = 40;
 constexpr double kCloseEarlyAfter = 1.0;
 
 // Error codes the network answers with
-enum ErrorCode { kInternal = 0, kInvalidRequest = 1, kNoFill = 3, kShowFailed = 4 };
+enum ErrorCode { kInternal = 0, kInvalidRequest = 1, kNetworkError = 2, kNoFill = 3, kShowFailed = 4 };
+
+// A request made while offline fails as on a device without a network: no fill, a network error
+const AdError kOffline{kNetworkError, "Network error."};
 
 // One loaded full-screen ad as the network sees it. Shared by the ad object the game holds and
 // the answers that fire its events.
@@ -203,9 +207,10 @@ struct SimulatedAds::Core {
         return {"sim-" + std::to_string(nextResponse++), unit, "simulated network"};
     }
 
-    // A load: draws the fill and the latency; its answer calls onLoaded with an ad or an error
+    // A load: draws the fill and the latency; its answer calls onLoaded with an ad or an error.
+    // `offline` is read when the request is made, on the main thread
     template <class Ad, class Make>
-    void Load(AdFormat format, const std::string& unit, AdLoadCallback<Ad> onLoaded, Make make, double at) {
+    void Load(AdFormat format, const std::string& unit, AdLoadCallback<Ad> onLoaded, Make make, double at, bool offline) {
         std::lock_guard lock(mutex);
         ++stats.loads;
         units.push_back(unit);
@@ -215,8 +220,8 @@ struct SimulatedAds::Core {
             Schedule(due, [onLoaded] { onLoaded(nullptr, AdError{kInvalidRequest, "Invalid ad unit identifier."}); });
             return;
         }
-        if (!filled) {
-            Schedule(due, [onLoaded] { onLoaded(nullptr, AdError{kNoFill, "No fill."}); });
+        if (offline || !filled) {
+            Schedule(due, [onLoaded, offline] { onLoaded(nullptr, offline ? kOffline : AdError{kNoFill, "No fill."}); });
             return;
         }
         ++stats.filled;
@@ -412,16 +417,18 @@ public:
         auto core = state_->core.lock();
         if (!core || state_->destroyed) return;
         double at = core->RequestTime();
+        const bool offline = Reachability::forcedOffline();
         auto state = state_;
         SimulatedAds::Core* c = core.get();
-        core->Post([c, state, at] {
+        core->Post([c, state, at, offline] {
             std::lock_guard lock(c->mutex);
             ++c->stats.loads;
             c->units.push_back(state->adUnitId);
-            bool filled = c->Unit() < c->settings.fill && !state->adUnitId.empty();
+            bool filled = c->Unit() < c->settings.fill && !state->adUnitId.empty() && !offline;
             double due = at + c->Latency();
             if (!filled) {
                 AdError e = state->adUnitId.empty() ? AdError{kInvalidRequest, "Invalid ad unit identifier."}
+                            : offline               ? kOffline
                                                     : AdError{kNoFill, "No fill."};
                 c->Schedule(due, [state, e] {
                     if (!state->destroyed) state->Fire(&BannerViewEvents::OnBannerAdLoadFailed, e);
@@ -519,35 +526,39 @@ auto Maker(const std::shared_ptr<SimulatedAds::Core>& core) {
 
 void SimulatedAds::LoadInterstitialAd(const std::string& adUnitId, const AdRequest&, AdLoadCallback<InterstitialAd> onLoaded) {
     double at = core_->RequestTime();
+    const bool offline = Reachability::forcedOffline();
     Core* c = core_.get();
-    c->Post([c, at, adUnitId, onLoaded = std::move(onLoaded), make = Maker<SimInterstitial, InterstitialAd>(core_)] {
-        c->Load<InterstitialAd>(AdFormat::Interstitial, adUnitId, onLoaded, make, at);
+    c->Post([c, at, offline, adUnitId, onLoaded = std::move(onLoaded), make = Maker<SimInterstitial, InterstitialAd>(core_)] {
+        c->Load<InterstitialAd>(AdFormat::Interstitial, adUnitId, onLoaded, make, at, offline);
     });
 }
 
 void SimulatedAds::LoadRewardedAd(const std::string& adUnitId, const AdRequest&, AdLoadCallback<RewardedAd> onLoaded) {
     double at = core_->RequestTime();
+    const bool offline = Reachability::forcedOffline();
     Core* c = core_.get();
-    c->Post([c, at, adUnitId, onLoaded = std::move(onLoaded), make = Maker<SimRewarded, RewardedAd>(core_)] {
-        c->Load<RewardedAd>(AdFormat::Rewarded, adUnitId, onLoaded, make, at);
+    c->Post([c, at, offline, adUnitId, onLoaded = std::move(onLoaded), make = Maker<SimRewarded, RewardedAd>(core_)] {
+        c->Load<RewardedAd>(AdFormat::Rewarded, adUnitId, onLoaded, make, at, offline);
     });
 }
 
 void SimulatedAds::LoadRewardedInterstitialAd(const std::string& adUnitId, const AdRequest&,
                                               AdLoadCallback<RewardedInterstitialAd> onLoaded) {
     double at = core_->RequestTime();
+    const bool offline = Reachability::forcedOffline();
     Core* c = core_.get();
-    c->Post([c, at, adUnitId, onLoaded = std::move(onLoaded),
+    c->Post([c, at, offline, adUnitId, onLoaded = std::move(onLoaded),
              make = Maker<SimRewardedInterstitial, RewardedInterstitialAd>(core_)] {
-        c->Load<RewardedInterstitialAd>(AdFormat::RewardedInterstitial, adUnitId, onLoaded, make, at);
+        c->Load<RewardedInterstitialAd>(AdFormat::RewardedInterstitial, adUnitId, onLoaded, make, at, offline);
     });
 }
 
 void SimulatedAds::LoadAppOpenAd(const std::string& adUnitId, const AdRequest&, AdLoadCallback<AppOpenAd> onLoaded) {
     double at = core_->RequestTime();
+    const bool offline = Reachability::forcedOffline();
     Core* c = core_.get();
-    c->Post([c, at, adUnitId, onLoaded = std::move(onLoaded), make = Maker<SimAppOpen, AppOpenAd>(core_)] {
-        c->Load<AppOpenAd>(AdFormat::AppOpen, adUnitId, onLoaded, make, at);
+    c->Post([c, at, offline, adUnitId, onLoaded = std::move(onLoaded), make = Maker<SimAppOpen, AppOpenAd>(core_)] {
+        c->Load<AppOpenAd>(AdFormat::AppOpen, adUnitId, onLoaded, make, at, offline);
     });
 }
 

@@ -18,6 +18,8 @@ constexpr int kEngindUIFromLevel = 2;
 void Final::OnTriggerEnter(Collider& other) {
     if (finished_ || !other.CompareTag("Player")) return;
     finished_ = true;
+    // From here the stage ends as finished: the heads-up pack, which takes the track away, goes
+    if (auto ui = UIManager::Instance(); ui && ui->CardPackButton) ui->CardPackButton->SetActive(false);
     StartCoroutine(EndingSequence(Ref<Collider>(other)));
 }
 

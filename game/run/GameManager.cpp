@@ -13,6 +13,7 @@
 #include "game/ads/ADActionManager.h"
 #include "game/ads/ADMob.h"
 #include "game/core/SaveKeys.h"
+#include "game/run/Final.h"
 #include "game/run/RunnerReaction.h"
 #include "game/run/UIManager.h"
 
@@ -111,10 +112,15 @@ void GameManager::RefreshRunnerCard() {
     }
 }
 
+bool GameManager::FinishCrossed() const {
+    auto line = CurrentMap ? CurrentMap->GetComponentInChildren<Final>(true) : Ref<Final>{};
+    return line && line->finished();
+}
+
 void GameManager::SettleCardPackButton() {
     auto ui = UIManager::Instance();
     if (!ui || !ui->CardPackButton) return;
-    if (isCardPackOpened)
+    if (isCardPackOpened || FinishCrossed())
         ui->CardPackButton->SetActive(false);
     else if (StageNum >= kCardPackFromStage)
         ui->CardPackButton->SetActive(true);
@@ -145,6 +151,9 @@ void GameManager::StartNewStage() {
 }
 
 void GameManager::CardPackButton() {
+    // Past the finish line the stage ends as finished: the pack screen would take the track, and
+    // with it the ending, away
+    if (FinishCrossed()) return;
     // Stood still before the ad is asked for: without a reward the stage goes on at once
     Time::SetTimeScale(0);
     ADActionManager::ShowRewardedAd(ADMob::Bind(ADActionManager::Instance(), &ADActionManager::GetNewCardPack),
@@ -154,7 +163,15 @@ void GameManager::CardPackButton() {
 void GameManager::ResumeWithoutCardPack() { Time::SetTimeScale(1); }
 
 Routine GameManager::CardPack() {
+    // The stage stays still until the pack screen is up, so the runner cannot reach the finish
+    // line in between
+    Time::SetTimeScale(0);
     co_await WaitForSecondsRealtime{kCardPackDelaySeconds};
+    Time::SetTimeScale(1);
+    if (FinishCrossed()) {
+        Log::Error("card pack: the stage has finished; the heads-up pack is not opened");
+        co_return;
+    }
     auto ui = UIManager::Instance();
     if (ui && ui->CardPackButtonPannel) ui->CardPackButtonPannel->SetActive(true);
     if (ui && ui->CardPackButton) ui->CardPackButton->SetActive(false);

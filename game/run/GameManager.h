@@ -47,10 +47,11 @@ public:
     void GoToMerge();
     // The heads-up card pack button: a rewarded ad for a pack, with the stage stood still until
     // it ends. Its reward (ADActionManager::GetNewCardPack) lets time run and starts CardPack; when
-    // no reward comes of the ad (none ready, closed early) time runs again and the button stays
+    // no reward comes of the ad (none ready, closed early) time runs again and the button stays.
+    // Refused once the finish line is crossed (the button is gone by then too)
     void CardPackButton();
-    // 0.3 s of real time, then the card pack screen opens in button mode and the button goes for
-    // the rest of the stage (saved, until the next stage result)
+    // 0.3 s of real time with the stage standing still, then the card pack screen opens in button
+    // mode and the button goes for the rest of the stage (saved, until the next stage result)
     Routine CardPack();
     // 0 light, 1 medium, 2 heavy; anything else plays nothing
     void Haptic(int _hapticPower);
@@ -72,7 +73,9 @@ private:
     Routine StartAfterLoadCou();
     Routine EvoEffect();
     Routine BadEffect();
-    // The card pack button as the taken flag and the stage number allow
+    // The runner has crossed this stage's finish line
+    bool FinishCrossed() const;
+    // The card pack button as the taken flag, the stage number and the finish line allow
     void SettleCardPackButton();
     void ResumeWithoutCardPack();
 

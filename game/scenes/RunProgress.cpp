@@ -63,7 +63,7 @@ int CardsOwned() {
 
 void StageDone(Progress& p, int stageNum) {
     ++p.completed;
-    const double game = p.stageGameStart >= 0 ? Time::realtimeSinceStartup() - p.stageGameStart : 0.0;
+    const double game = p.stageGameStart >= 0 ? Time::unscaledTime() - p.stageGameStart : 0.0;
     const double wall = p.stageGameStart >= 0 ? Since(p.stageWallStart) : 0.0;
     std::printf("velmoro: stage %d done (track %d, level %d): gems %d, cards %d; %.1f s of game time in %.3f s (%.0fx)\n",
                 stageNum, p.track, p.level, SaveKeys::gems.LoadOr(0), CardsOwned(), game, wall,
@@ -87,7 +87,7 @@ void Look() {
     if (scene != "GameScene") return;
     if (p.startup < 0) p.startup = Since(p.launched);
     if (p.stageGameStart < 0) {
-        p.stageGameStart = Time::realtimeSinceStartup();
+        p.stageGameStart = Time::unscaledTime();
         p.stageWallStart = Clock::now();
     }
     bool running = false;

@@ -13,6 +13,7 @@
 #include "engine/render/WindowHost.h"
 #include "engine/sdk/AdsSettings.h"
 #include "engine/sdk/SimulatedAds.h"
+#include "engine/time/Time.h"
 
 using namespace velmoro;
 
@@ -135,6 +136,15 @@ TEST_F(WindowHostTest, FocusPausesTheAppF9TogglesOfflineAndF12SavesTheFrame) {
         pictures += entry.path().extension() == ".png";
     EXPECT_EQ(pictures, 1);
     std::filesystem::remove_all(o.screenshotFolder);
+}
+
+TEST_F(WindowHostTest, EscapeQuitsWithoutAnotherGameFrame) {
+    window->Frame();
+    const int64_t frames = Time::frameCount();
+    Key(SDL_KEYDOWN, SDLK_ESCAPE);
+    EXPECT_FALSE(window->Frame());
+    EXPECT_TRUE(window->closed());
+    EXPECT_EQ(Time::frameCount(), frames);
 }
 
 TEST_F(WindowHostTest, ClickOnTheAdsCloseButtonClosesItAndNeverReachesTheGame) {

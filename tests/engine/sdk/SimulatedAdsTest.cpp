@@ -7,6 +7,7 @@
 #include "engine/core/HeadlessHost.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Reachability.h"
 #include "engine/sdk/SimulatedAds.h"
 #include "engine/time/Time.h"
 
@@ -345,6 +346,34 @@ TEST(SimulatedAds, LoadsWithoutFillOrUnitAnswerWithAnError) {
     EXPECT_EQ(noUnit.error->message, "Invalid ad unit identifier.");
     EXPECT_EQ(sim.requestedUnits(), (std::vector<std::string>{"unit", ""}));
     EXPECT_EQ(sim.stats().filled, 0);
+}
+
+TEST(SimulatedAds, RequestsMadeOfflineFailWithANetworkErrorAndOnlyThose) {
+    HeadlessHost host(3);
+    SimulatedAds sim(Flags("fill=1,latency=0"));
+    Holder<RewardedAd> offline, online;
+    std::optional<AdError> bannerError;
+    auto banner = sim.CreateBannerView("banner-unit", AdSize::Banner(), AdPosition::Bottom);
+    BannerViewEvents e;
+    e.OnBannerAdLoadFailed = [&](const AdError& err) { bannerError = err; };
+    banner->SetEvents(e);
+
+    Reachability::SetForcedOffline(true);
+    sim.LoadRewardedAd("unit", {}, offline.Callback());
+    banner->LoadAd({});
+    // Back online before the answers come: what counts is the moment of the request
+    Reachability::SetForcedOffline(false);
+    sim.LoadRewardedAd("unit", {}, online.Callback());
+    host.Step();
+    ASSERT_TRUE(offline.Answered() && online.Answered());
+    EXPECT_FALSE(offline.ad);
+    EXPECT_EQ(offline.error->ToString(), "Network error. (code 2)");
+    ASSERT_TRUE(bannerError);
+    EXPECT_EQ(bannerError->code, 2);
+    EXPECT_TRUE(sim.visibleBanners().empty());
+    EXPECT_TRUE(online.ad);
+    EXPECT_EQ(sim.stats().filled, 1);
+    Reachability::Reset();
 }
 
 TEST(SimulatedAds, AtTheWindowTheAdClosesOnlyByItsButtonAndRewardsOnlyAfterTheCountdown) {

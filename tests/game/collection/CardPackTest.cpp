@@ -231,6 +231,49 @@ TEST_P(CardPackButtonTest, StageAlwaysGoesOnAndOnlyARewardOpensThePack) {
     EXPECT_EQ(Time::timeScale(), 1.0f);
 }
 
+// Past the finish line the stage ends as finished: no pack screen takes the track (and the ending
+// with it) away
+class FinishedStageTest : public CardPackTest {
+protected:
+    void SetUp() override {
+        CardPackTest::SetUp();
+        StartAds("fill=1,latency=0.1,duration=2,viewer=watch");
+        Progress(3);
+        Load();
+        ASSERT_TRUE(ui->CardPackButton->activeSelf());
+    }
+};
+
+TEST_F(FinishedStageTest, HeadsUpPackIsRefusedFromTheCrossingAndTheResultIsBooked) {
+    ReachFinish();
+    EXPECT_FALSE(ui->CardPackButton->activeSelf());
+    gm->CardPackButton();   // a tap handled in the frame of the crossing
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    host.Advance(3.05);
+    EXPECT_EQ(sim->stats().shown, 0);
+    EXPECT_FALSE(ui->GachaCanvas->activeSelf());
+    EXPECT_TRUE(gm->CurrentMap->activeSelf());
+    const Ref<GameObject>& panel = ui->EndingUITwo->activeSelf() ? ui->EndingUITwo : ui->EngindUI;
+    ASSERT_TRUE(panel->activeSelf());
+    const size_t character = static_cast<size_t>(gm->imageNum);
+    const int booked = TotalsOf(gm->cardManager->cardDBs)[character];
+    EXPECT_GT(booked, TotalsOf(SaveKeys::CardDBs.Load())[character]);
+    Ending(panel)->Continue();
+    EXPECT_EQ(SaveKeys::StageNum.Load(), 4);
+    EXPECT_EQ(TotalsOf(SaveKeys::CardDBs.Load())[character], booked);
+}
+
+TEST_F(FinishedStageTest, RewardedPackOpensWithTheStageStillShortOfTheLine) {
+    // A stride before the line when the button is pressed
+    auto& follower = *gm->player->follower;
+    ASSERT_TRUE(host.RunUntil([&] { return bool(follower.spline); }, 10));
+    follower.SetDistance(FinishOf(gm->StageNum) - 1.0f);
+    ASSERT_TRUE(Press("CardPackButton"));
+    ASSERT_TRUE(host.RunUntil([&] { return ui->GachaCanvas->activeSelf(); }, 3000));
+    EXPECT_FALSE(gm->CurrentMap->GetComponentInChildren<Final>(true)->finished());
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
 std::string OutcomeName(const ::testing::TestParamInfo<PackCase>& info) {
     const char* names[] = {"NoAdReady", "ClosedEarly", "Watched"};
     return names[info.param.outcome];

@@ -1,0 +1,185 @@
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream f(path);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// The executable in a child process, its output in files of a fresh folder
+class Velmoro : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "velmoro-app-XXXXXX").string();
+        dir = mkdtemp(pattern.data());
+    }
+    void TearDown() override {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    void Start(std::vector<std::string> args) {
+        args.insert(args.begin(), VELMORO_EXE);
+        pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const int out = open((dir / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int err = open((dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(out, 1);
+            dup2(err, 2);
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+    }
+
+    // The exit status; -1 (after a failure) when the process did not exit by itself in time. The
+    // deadline only keeps a broken build from hanging the suite
+    int Wait(std::chrono::seconds deadline = std::chrono::seconds(120)) {
+        const auto until = std::chrono::steady_clock::now() + deadline;
+        int status = 0;
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > until) {
+                ADD_FAILURE() << "velmoro did not end; stderr:\n" << ReadFile(dir / "stderr");
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        pid = -1;
+        EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    int Run(const std::vector<std::string>& args) {
+        Start(args);
+        return Wait();
+    }
+
+    std::string Out() const { return ReadFile(dir / "stdout"); }
+    std::string Err() const { return ReadFile(dir / "stderr"); }
+    std::string DataDir() const { return (dir / "save").string(); }
+
+    fs::path dir;
+    pid_t pid = -1;
+};
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST_F(Velmoro, BadCountsAndScenesAreRefusedWithALineAndExitTwo) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* line;   // in the error output
+    };
+    const Case cases[] = {
+        {{"--stages", "-1"}, "--stages \"-1\": expected a whole number from 0 to"},
+        {{"--stages", "two"}, "--stages \"two\": expected a whole number"},
+        {{"--stages", "99999999999"}, "--stages \"99999999999\": expected a whole number"},
+        {{"--frames", "-5"}, "--frames \"-5\": expected a whole number"},
+        {{"--frames", "1.5"}, "--frames \"1.5\": expected a whole number"},
+        {{"--seconds", "-1"}, "--seconds \"-1\": expected a number of seconds from 0 to 1000000"},
+        {{"--seconds", "nan"}, "--seconds \"nan\": expected a number of seconds"},
+        {{"--seconds", "inf"}, "--seconds \"inf\": expected a number of seconds"},
+        {{"--seconds", "1e308"}, "--seconds \"1e308\": expected a number of seconds"},
+        {{"--seconds", ""}, "--seconds \"\": expected a number of seconds"},
+        {{"--no-such-flag"}, "--no-such-flag"},
+        {{"--scene", "Nowhere"},
+         "--scene \"Nowhere\" is not a scene of the game; the scenes are BootScene, IntroScene, GameScene, TradeScene"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        SCOPED_TRACE(args[0] + " " + (args.size() > 1 ? args[1] : ""));
+        args.insert(args.end(), {"--headless", "--data-dir", DataDir()});
+        if (args[0] != "--frames") args.insert(args.end(), {"--frames", "1"});
+        EXPECT_EQ(Run(args), 2);
+        EXPECT_TRUE(Has(Err(), c.line)) << Err();
+        EXPECT_FALSE(Has(Out(), "velmoro: stages")) << "the run went ahead";
+    }
+}
+
+TEST_F(Velmoro, HelpListsTheSaveTool) {
+    EXPECT_EQ(Run({"--help"}), 0);
+    EXPECT_TRUE(Has(Out(), "velmoro save dump | get KEY | set KEY JSON")) << Out();
+}
+
+TEST_F(Velmoro, OutputThatCannotBeWrittenFailsTheRunAfterItEnds) {
+    struct Case {
+        const char* flag;
+        const char* line;
+    };
+    for (const Case& c : {Case{"--dump-scene", "dump-scene: cannot write"}, Case{"--screenshots", "screenshots could not be written"}}) {
+        SCOPED_TRACE(c.flag);
+        // Nothing can be created under /proc, not even by root
+        EXPECT_EQ(Run({"--headless", "--frames", "3", "--data-dir", DataDir(), c.flag, "/proc/velmoro-out/x"}), 1);
+        EXPECT_TRUE(Has(Err(), c.line)) << Err();
+        EXPECT_TRUE(Has(Out(), "velmoro: stages 0")) << "no summary: " << Out();
+    }
+}
+
+TEST_F(Velmoro, TermSignalEndsTheRunAtAFrameEndWithTheSummaryTheDumpAndTheStore) {
+    const fs::path log = dir / "log.txt", dump = dir / "scene.json";
+    Start({"--headless", "--bot", "--fresh", "--seed", "3", "--stages", "1000", "--data-dir", DataDir(), "--log-file",
+           log.string(), "--dump-scene", dump.string()});
+    // The log file has each line as it is written: wait until the run scene is playing
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!Has(ReadFile(log), "\"GameScene\" loaded") && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(Has(ReadFile(log), "\"GameScene\" loaded")) << Err();
+    kill(pid, SIGTERM);
+    EXPECT_EQ(Wait(), 128 + SIGTERM);
+
+    EXPECT_TRUE(Has(Err(), "velmoro: stopped by SIGTERM after frame")) << Err();
+    EXPECT_TRUE(Has(Out(), "velmoro: stages ")) << Out();
+    const nlohmann::json scenes = nlohmann::json::parse(ReadFile(dump), nullptr, false);
+    ASSERT_FALSE(scenes.is_discarded()) << "the dump is not whole JSON";
+    EXPECT_TRUE(Has(scenes.dump(), "\"GameScene\""));
+    // The store was closed properly and holds the run's progress
+    EXPECT_EQ(Run({"save", "get", "StageNum", "--data-dir", DataDir()}), 0) << Err();
+}
+
+TEST_F(Velmoro, SecondsCountTheGameClockNotTheTimeAnAdIsOnScreen) {
+    // The start-up ad is up for 5 s within the first two seconds of play; two seconds at 60 frames
+    // a second are still 120 frames
+    EXPECT_EQ(Run({"--headless", "--bot", "--fresh", "--seconds", "2", "--ads", "fill=1,latency=0.1,duration=5,viewer=watch",
+                   "--data-dir", DataDir()}),
+              0);
+    EXPECT_TRUE(Has(Out(), "ads shown 1")) << Out();
+    EXPECT_TRUE(Has(Out(), "frames 120, game time 2.0 s")) << Out();
+}
+
+TEST_F(Velmoro, OfflineTheAdsAnswerWithANetworkError) {
+    EXPECT_EQ(Run({"--headless", "--bot", "--fresh", "--offline", "--stages", "1", "--ads", "fill=1,latency=0.1",
+                   "--data-dir", DataDir()}),
+              0);
+    EXPECT_TRUE(Has(Err(), "Network error. (code 2)")) << Err();
+    EXPECT_TRUE(Has(Out(), "ads shown 0")) << Out();
+}
+
+} // namespace
