@@ -15,7 +15,7 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS) -- --no-print-directory
 
 test: build
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@bash scripts/test-summary.sh $(BUILD) $(JOBS)
 
 # A window where there is a display; otherwise a headless bot run with screenshots in out/
 play: build
