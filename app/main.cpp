@@ -27,6 +27,7 @@
 #include "engine/time/Time.h"
 #include "game/bot/Bot.h"
 #include "game/scenes/Launch.h"
+#include "ShotTriggers.h"
 
 using namespace velmoro;
 
@@ -178,7 +179,11 @@ int main(int argc, char** argv) {
     if (window) window->SetAds(std::dynamic_pointer_cast<SimulatedAds>(AdsSdk::Get()));
     if (opt.bot) bot::Bot::Attach();
     std::unique_ptr<ScreenshotRecorder> screenshots;
-    if (!opt.screenshots.empty()) screenshots = std::make_unique<ScreenshotRecorder>(opt.screenshots, game::AdNetwork());
+    std::unique_ptr<ShotTriggers> shotTriggers;
+    if (!opt.screenshots.empty()) {
+        screenshots = std::make_unique<ScreenshotRecorder>(opt.screenshots, game::AdNetwork());
+        shotTriggers = std::make_unique<ShotTriggers>(*screenshots, game::AdNetwork());
+    }
     if (!window && frames < 0 && seconds < 0 && opt.stages < 0) seconds = 5;
     if (!Runtime::Get().LoadSceneNow(0)) return 1;
     // The start-up scene creates the objects that survive every load; then straight on

@@ -82,7 +82,9 @@ ScreenshotRecorder::ScreenshotRecorder(std::filesystem::path folder, const Simul
     : folder_(std::move(folder)), ads_(ads) {
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
-    sceneLoaded_ = SceneManager::OnSceneLoaded([this](SceneInfo scene, LoadSceneMode) { pendingScene_ = scene.name; });
+    sceneLoaded_ = SceneManager::OnSceneLoaded([this](SceneInfo scene, LoadSceneMode) {
+        if (sceneLoads_) pendingScene_ = scene.name;
+    });
     gActive = this;
     hook_ = Runtime::Get().AddHook(Runtime::Hook::Render, [this] {
         if (pendingScene_.empty()) return;

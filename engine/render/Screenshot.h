@@ -64,6 +64,8 @@ public:
     // moment worth keeping (a stage's end) captures through it without owning it
     static ScreenshotRecorder* Active();
 
+    // Off: no picture when a scene loads (the caller picks its own moments)
+    void CaptureSceneLoads(bool on) { sceneLoads_ = on; }
     // A picture of the frame as it stands now
     bool Capture(const std::string& label);
     void Finish();
@@ -81,6 +83,7 @@ private:
     bool finished_ = false;
     std::vector<std::filesystem::path> written_;
     int failures_ = 0;
+    bool sceneLoads_ = true;
 };
 
 } // namespace velmoro
