@@ -56,6 +56,16 @@ const std::vector<Page>& Pages() {
         v.push_back({kEmojiAngry, 128, 128, [](Painter& p) { PaintEmoji(p, true); }});
         v.push_back({kEmojiSmile, 128, 128, [](Painter& p) { PaintEmoji(p, false); }});
         for (int t = 0; t < kTokens; ++t) v.push_back({Token(t), 64, 64, [t](Painter& p) { PaintToken(p, t); }});
+        for (int i = 0; i < kPlayerCharacters; ++i) {
+            for (int g = 0; g < kMergeGrades; ++g)
+                v.push_back({MergePortrait(i, g), kCardWidth, kCardHeight, [i, g](Painter& p) { PaintMergePortrait(p, i, g); }});
+            for (int g = 0; g < kMergeGrades; ++g)
+                v.push_back({MergeIllustration(i, g), kCardWidth, kCardHeight,
+                             [i, g](Painter& p) { PaintMergeIllustration(p, i, g); }});
+            v.push_back({MergeBackground(i), 128, 256, [i](Painter& p) { PaintMergeBackground(p, i); }});
+        }
+        for (int l = 1; l <= kMergeTokenLevels; ++l)
+            v.push_back({MergeToken(l), 96, 96, [l](Painter& p) { PaintMergeToken(p, l); }});
         return v;
     }();
     return pages;
@@ -89,6 +99,14 @@ std::string OpponentCard(int character, int level) {
 }
 std::string Frame(int tier) { return "frame/" + std::to_string(tier); }
 std::string Token(int index) { return "token/" + std::to_string(index); }
+std::string MergePortrait(int character, int grade) {
+    return "merge/p" + std::to_string(character) + "/" + std::to_string(grade);
+}
+std::string MergeIllustration(int character, int grade) {
+    return "merge/p" + std::to_string(character) + "/illust" + std::to_string(grade);
+}
+std::string MergeBackground(int character) { return "merge/bg" + std::to_string(character); }
+std::string MergeToken(int level) { return "merge/token" + std::to_string(level); }
 
 std::vector<std::string> TextureCatalogue() {
     std::vector<std::string> names;

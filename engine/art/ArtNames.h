@@ -11,6 +11,8 @@ inline constexpr int kOpponentCharacters = 4;
 inline constexpr int kCardLevels = 4;      // 0 plain, 1 and 2 richer, 3 the full-art picture
 inline constexpr int kFrames = 4;          // bronze, silver, gold, prismatic
 inline constexpr int kTokens = 4;
+inline constexpr int kMergeGrades = 5;        // affection grades of a merge character
+inline constexpr int kMergeTokenLevels = 5;   // merge tokens 1 .. 5
 
 // "card/p<i>/<level>" and "card/o<j>/<level>"
 std::string PlayerCard(int character, int level);
@@ -19,6 +21,13 @@ std::string OpponentCard(int character, int level);
 std::string Frame(int tier);
 // "token/0" .. "token/3"
 std::string Token(int index);
+// The merge screen, by player character: "merge/p<i>/<grade>" the portrait at an affection grade,
+// "merge/p<i>/illust<grade>" the illustration behind that grade's marker, "merge/bg<i>" the
+// backdrop; "merge/token<level>" a merge token, levels 1 .. kMergeTokenLevels
+std::string MergePortrait(int character, int grade);
+std::string MergeIllustration(int character, int grade);
+std::string MergeBackground(int character);
+std::string MergeToken(int level);
 
 inline constexpr const char* kCardBack = "card/back";
 inline constexpr const char* kGem = "gem";

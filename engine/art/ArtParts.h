@@ -30,5 +30,9 @@ void PaintIcon(Painter& p, const char* name);
 void PaintHint(Painter& p, int kind);     // 0 hand, 1 swipe, 2 tap
 void PaintEmoji(Painter& p, bool angry);
 void PaintToken(Painter& p, int index);
+void PaintMergePortrait(Painter& p, int character, int grade);
+void PaintMergeIllustration(Painter& p, int character, int grade);
+void PaintMergeBackground(Painter& p, int character);
+void PaintMergeToken(Painter& p, int level);   // level 1 upwards
 
 } // namespace velmoro::art::detail

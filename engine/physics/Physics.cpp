@@ -9,6 +9,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/physics/ColliderPointer.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Log.h"
 #include "engine/time/Time.h"
@@ -69,6 +70,9 @@ PhysicsWorld& PhysicsWorld::Get() {
 PhysicsWorld::PhysicsWorld() {
     Runtime::Get().AddHook(Runtime::Hook::Physics, [this] { Step(Time::deltaTime()); });
     Runtime::Get().AddHook(Runtime::Hook::Reset, [this] { Reset(); });
+    // Pointer presses on colliders go out with the UI events, once the frame's input is in
+    Runtime::Get().AddHook(Runtime::Hook::UiEvents, [] { ColliderPointer::Process(); });
+    Runtime::Get().AddHook(Runtime::Hook::Reset, [] { ColliderPointer::Reset(); });
 }
 
 void PhysicsWorld::Reset() {
@@ -327,6 +331,63 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(glm::vec3 center, float radiu
     return hits;
 }
 
+namespace {
+
+// Where the ray enters the shape (0 when it starts inside); false when it misses
+bool RayEnters(const WorldShape& s, glm::vec3 origin, glm::vec3 direction, float& at) {
+    if (s.kind == WorldShape::Kind::Sphere) {
+        const glm::vec3 m = origin - s.center;
+        const float b = glm::dot(m, direction);
+        const float c = glm::dot(m, m) - s.radius * s.radius;
+        if (c <= 0.0f) {
+            at = 0.0f;
+            return true;
+        }
+        if (b > 0.0f) return false;
+        const float disc = b * b - c;
+        if (disc < 0.0f) return false;
+        at = -b - std::sqrt(disc);
+        return true;
+    }
+    // Slabs along the box's own axes
+    float near = 0.0f, far = std::numeric_limits<float>::infinity();
+    const glm::vec3 rel = origin - s.center;
+    for (int i = 0; i < 3; ++i) {
+        const float o = glm::dot(rel, s.axis[i]);
+        const float d = glm::dot(direction, s.axis[i]);
+        if (std::fabs(d) < 1e-8f) {
+            if (std::fabs(o) > s.half[i]) return false;
+            continue;
+        }
+        float t0 = (-s.half[i] - o) / d, t1 = (s.half[i] - o) / d;
+        if (t0 > t1) std::swap(t0, t1);
+        near = std::max(near, t0);
+        far = std::min(far, t1);
+        if (near > far) return false;
+    }
+    at = near;
+    return true;
+}
+
+} // namespace
+
+Collider* PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, float& distance) {
+    ForgetParentPoses();
+    Collider* best = nullptr;
+    for (Collider* c : colliders_) {
+        const Transform& t = c->transform();
+        const WorldShape s = c->ComputeShape(ParentPose(t) * Pose::Local(t));
+        float at = 0.0f;
+        if (!RayEnters(s, origin, direction, at) || at > maxDistance) continue;
+        // Equal distances: the older collider, so the answer does not depend on the sweep order
+        if (!best || at < distance || (at == distance && c->creationOrder() < best->creationOrder())) {
+            best = c;
+            distance = at;
+        }
+    }
+    return best;
+}
+
 // [SECTION] Physics
 
 glm::vec3 Physics::gravity() { return PhysicsWorld::Get().gravity; }
@@ -336,6 +397,19 @@ std::vector<Ref<Collider>> Physics::OverlapSphere(glm::vec3 center, float radius
     std::vector<Ref<Collider>> out;
     for (Collider* c : PhysicsWorld::Get().OverlapSphere(center, radius)) out.emplace_back(c);
     return out;
+}
+
+bool Physics::Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit, float maxDistance) {
+    const float length = glm::length(direction);
+    if (!(length > 0.0f)) return false;
+    const glm::vec3 unit = direction / length;
+    float distance = 0.0f;
+    Collider* c = PhysicsWorld::Get().Raycast(origin, unit, maxDistance, distance);
+    if (!c) return false;
+    hit.collider = Ref<Collider>(c);
+    hit.distance = distance;
+    hit.point = origin + unit * distance;
+    return true;
 }
 
 void Physics::Simulate(float dt) { PhysicsWorld::Get().Step(dt); }

@@ -1,4 +1,5 @@
 #pragma once
+#include <limits>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -7,6 +8,13 @@
 #include "engine/physics/Rigidbody.h"
 
 namespace velmoro {
+
+// What a ray hit first
+struct RaycastHit {
+    Ref<Collider> collider;
+    glm::vec3 point{0.0f};
+    float distance = 0.0f;   // from the ray's origin, along its direction
+};
 
 // The physics world. Each fixed step, after FixedUpdate: bodies move (gravity, forces, landing,
 // friction, sleep), then every pair of colliders of which at least one is a trigger and that
@@ -22,6 +30,12 @@ public:
     // Every enabled collider on an active object (triggers included) that the sphere touches, in
     // creation order. Reads the transforms as they are now: O(colliders)
     static std::vector<Ref<Collider>> OverlapSphere(glm::vec3 center, float radius);
+
+    // The nearest enabled collider on an active object (triggers included) that the ray from origin
+    // along direction (any length but zero) meets within maxDistance; a ray that starts inside a
+    // collider hits it at distance 0. Reads the transforms as they are now: O(colliders)
+    static bool Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit,
+                        float maxDistance = std::numeric_limits<float>::infinity());
 
     // One physics step of dt seconds. The runtime runs it inside each fixed step; benchmarks and
     // tools may call it directly

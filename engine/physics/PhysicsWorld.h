@@ -29,6 +29,8 @@ public:
 
     void Step(float dt);
     std::vector<Collider*> OverlapSphere(glm::vec3 center, float radius);
+    // The nearest collider the ray meets within maxDistance (direction of unit length), or null
+    Collider* Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, float& distance);
 
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};
 

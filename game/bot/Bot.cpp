@@ -7,6 +7,7 @@
 #include "game/collection/GachaScript.h"
 #include "game/core/CardManager.h"
 #include "game/bot/Finger.h"
+#include "game/bot/MergePilot.h"
 #include "game/bot/RunPilot.h"
 #include "game/bot/TradePilot.h"
 
@@ -30,6 +31,7 @@ struct State {
     Finger finger;
     RunPilot run;
     TradePilot trade;
+    MergePilot merge;
     int cooldown = 0;
     int thinkIn = 0;
     bool answering = false;             // a panel waits for a tap that could not be made yet
@@ -152,6 +154,14 @@ void Tick() {
         }
         return;
     }
+    if (scene == "MergeScene") {
+        if (s.cooldown == 0 && s.merge.Play(s.finger, s.stats)) {
+            ++s.stats.taps;
+            s.cooldown = kTapCooldown;
+        }
+        return;
+    }
+    s.merge.Reset();
     s.finger.Release();
 }
 

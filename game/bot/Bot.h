@@ -37,6 +37,17 @@ struct SeenCard {
     bool operator==(const SeenCard&) const = default;
 };
 
+// One visit of the merge scene, as the bot left it
+struct MergeVisit {
+    int tokensBought = 0;
+    int merges = 0;
+    int feeds = 0;
+    int gemsSpent = 0;
+    float affectionGained = 0.0f;   // over every character
+    int character = 0;              // shown when the bot left
+    std::vector<float> favor;       // every character's affection then
+};
+
 struct BotStats {
     std::vector<StageReport> stages;
     int taps = 0;
@@ -47,6 +58,7 @@ struct BotStats {
     std::vector<SeenCard> packCards;       // every pack's three cards, as the pack showed them
     std::vector<SeenCard> cardsGiven;      // the player's cards of every agreed trade
     std::vector<SeenCard> cardsReceived;   // the opponent's cards of every agreed trade
+    std::vector<MergeVisit> mergeVisits;
 };
 
 class Bot {

@@ -13,6 +13,7 @@
 #include "game/scenes/BootScene.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/IntroScene.h"
+#include "game/scenes/MergeScene.h"
 #include "game/scenes/RunProgress.h"
 #include "game/scenes/SceneContent.h"
 #include "game/scenes/Tracks.h"
@@ -42,12 +43,14 @@ bool Setup(const LaunchOptions& options) {
     if (!LoadCardContent()) return false;
     if (!CheckTradeContent(CardsContent())) return false;
     if (!LoadTrackTemplates()) return false;
+    if (!LoadMergeContent()) return false;
     RegisterLoadFailedPrefab();
     RegisterLoadingUIPrefab();
     SceneManager::SetBuildOrder({{"BootScene", BuildBootScene},
                                  {"IntroScene", BuildIntroScene},
                                  {"GameScene", BuildGameScene},
-                                 {"TradeScene", BuildTradeScene}});
+                                 {"TradeScene", BuildTradeScene},
+                                 {"MergeScene", BuildMergeScene}});
     // One line per scene change, so a headless run's log shows the way it went
     SceneManager::OnSceneLoaded([](SceneInfo scene, LoadSceneMode) {
         const long long tenths = std::llround(Time::realtimeSinceStartup() * 10.0);

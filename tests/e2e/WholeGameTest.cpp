@@ -9,6 +9,7 @@
 #include "engine/platform/Log.h"
 #include "game/bot/Bot.h"
 #include "game/core/SaveKeys.h"
+#include "game/core/SlotState.h"
 #include "game/scenes/Launch.h"
 #include "game/scenes/RunProgress.h"
 #include "game/scenes/SceneContent.h"
@@ -70,7 +71,7 @@ TEST_F(WholeGame, FreshInstallPlaysFiveStagesAndTheTradeThenStopsAtTheMergeReque
     const bot::BotStats& stats = bot::Bot::stats();
 
     // Stage 0, the trade, back to the run, stages 1 to 4; the fifth result asks for the merge scene,
-    // which does not exist yet: the run stops there, still in the run scene
+    // and the run stops at the end of that frame, as the merge scene arrives
     ASSERT_GE(scenes.size(), 3u);
     EXPECT_EQ(scenes[0], "BootScene");
     EXPECT_EQ(scenes[1], "IntroScene");
@@ -78,8 +79,9 @@ TEST_F(WholeGame, FreshInstallPlaysFiveStagesAndTheTradeThenStopsAtTheMergeReque
     EXPECT_EQ(scenes[3], "TradeScene");
     EXPECT_EQ(scenes[4], "GameScene");
     EXPECT_EQ(Arrivals("TradeScene"), 1);
-    EXPECT_TRUE(log.Contains("\"MergeScene\""));
-    EXPECT_EQ(SceneManager::GetActiveScene().name, "GameScene");
+    EXPECT_TRUE(log.Contains("Stage : 5"));
+    EXPECT_EQ(log.Errors(), 0);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "MergeScene");
     EXPECT_EQ(game::RunProgress::stagesCompleted(), 5);
 
     EXPECT_EQ(SaveKeys::StageNum.Load(), 5);
@@ -99,6 +101,46 @@ TEST_F(WholeGame, FreshInstallPlaysFiveStagesAndTheTradeThenStopsAtTheMergeReque
     for (const auto& r : SaveKeys::OpponentCardDBs.Load()) storedOpponents.push_back(r.currentCardAmount);
     EXPECT_EQ(storedPlayers, players);
     EXPECT_EQ(storedOpponents, opponents);
+}
+
+TEST_F(WholeGame, MergeVisitsAtStagesFiveAndTenSpendTheGemsAndKeepTheBoardAndAffection) {
+    Play(11, 100000);
+    ASSERT_TRUE(game::Finished()) << "the bot did not finish eleven stages";
+    EXPECT_EQ(log.Errors(), 0);
+    const bot::BotStats& stats = bot::Bot::stats();
+    EXPECT_EQ(game::RunProgress::stagesCompleted(), 11);
+    EXPECT_GE(Arrivals("MergeScene"), 2);
+
+    // Two visits did something: tokens bought, merged and fed (a heads-up card pack claimed at
+    // stages 5 and 10 passes through the merge scene again, with nothing left to spend)
+    std::vector<bot::MergeVisit> played;
+    for (const auto& v : stats.mergeVisits)
+        if (v.tokensBought > 0) played.push_back(v);
+    ASSERT_EQ(played.size(), 2u);
+    for (const auto& v : played) {
+        EXPECT_EQ(v.gemsSpent, v.tokensBought) << "a token costs one gem";
+        EXPECT_GT(v.merges, 0);
+        EXPECT_GT(v.feeds, 0);
+        EXPECT_GT(v.affectionGained, 0.0f);
+    }
+
+    // Gems: every gem picked up on the way, less what the merge scene spent
+    int taken = 0, spent = 0;
+    for (const auto& s : stats.stages) taken += s.gemsTaken;
+    for (const auto& v : stats.mergeVisits) spent += v.gemsSpent;
+    EXPECT_EQ(SaveKeys::gems.Load(), taken - spent);
+
+    // Affection as the bot last saw it, and the bot leaves the board empty: everything was fed
+    float gained = 0.0f;
+    for (const auto& v : stats.mergeVisits) gained += v.affectionGained;
+    const std::vector<float> favor = SaveKeys::favorabilityList.Load();
+    EXPECT_EQ(favor, stats.mergeVisits.back().favor);
+    float stored = 0.0f;
+    for (float f : favor) stored += f;
+    EXPECT_FLOAT_EQ(stored, gained);
+    for (const auto& board : SaveKeys::slotstates.Load())
+        for (int level : board.slotStates) EXPECT_EQ(level, 0);
+    EXPECT_EQ(SaveKeys::buyCount.Load(), 3);
 }
 
 } // namespace

@@ -1,0 +1,79 @@
+// The merge screen's pictures: a character's portrait per affection grade, the illustration
+// behind each grade's marker, the backdrop, and the tokens by level
+#include <cmath>
+
+#include "engine/art/ArtNames.h"
+#include "engine/art/ArtParts.h"
+
+namespace velmoro::art::detail {
+namespace {
+
+constexpr Color kWhite{1, 1, 1, 1};
+
+void Heart(Painter& p, glm::vec2 c, float r, Color color) {
+    p.Circle(c + glm::vec2(-r * 0.5f, -r * 0.2f), r * 0.55f, color);
+    p.Circle(c + glm::vec2(r * 0.5f, -r * 0.2f), r * 0.55f, color);
+    p.Polygon({c + glm::vec2(-r * 1.02f, 0), c + glm::vec2(r * 1.02f, 0), c + glm::vec2(0, r * 1.05f)}, color);
+}
+
+// The character's own hue, the same on every picture of it
+float Hue(int character) { return std::fmod(330.0f + 67.0f * static_cast<float>(character), 360.0f); }
+
+} // namespace
+
+void PaintMergePortrait(Painter& p, int character, int grade) {
+    // The card picture grows richer with the grade; the top grade is the full-art picture
+    PaintCard(p, true, character, grade >= kMergeGrades - 1 ? 3 : (grade > 2 ? 2 : grade));
+    // A row of hearts along the bottom: one lit per grade reached
+    const float w = static_cast<float>(p.width()), h = static_cast<float>(p.height());
+    p.RoundRect({18, h - 38}, {w - 18, h - 8}, 14, WithAlpha(Color::black(), 0.35f));
+    for (int i = 1; i < kMergeGrades; ++i) {
+        const glm::vec2 c(w * 0.5f + (static_cast<float>(i) - 2.5f) * 34.0f, h - 24);
+        Heart(p, c, 10, i <= grade ? Color{1.f, .35f, .55f, 1} : WithAlpha(kWhite, 0.35f));
+    }
+    if (grade >= kMergeGrades - 1) p.RoundRectOutline({3, 3}, {w - 3, h - 3}, 12, 5, Color{1.f, .8f, .25f, 1});
+}
+
+void PaintMergeIllustration(Painter& p, int character, int grade) {
+    const float hue = Hue(character) + 24.0f * static_cast<float>(grade);
+    PaintCard(p, true, character, 3);
+    // A wash in the grade's colour, a frame and scattered hearts: each grade its own keepsake
+    p.FillAll([&](glm::vec2 q) { return WithAlpha(Hsv(hue + q.y * 0.2f, 0.6f, 1.0f), 0.28f); });
+    for (int i = 0; i < 4 + 2 * grade; ++i) {
+        const glm::vec2 c(16 + Hash01(700 + character, i, grade) * (p.width() - 32),
+                          16 + Hash01(800 + character, i, grade) * (p.height() - 32));
+        Heart(p, c, 6 + 6 * Hash01(900 + character, i, grade), WithAlpha(kWhite, 0.8f));
+    }
+    p.RoundRectOutline({4, 4}, {p.width() - 4.0f, p.height() - 4.0f}, 14, 7, Hsv(hue, 0.5f, 1.0f));
+}
+
+void PaintMergeBackground(Painter& p, int character) {
+    const float hue = Hue(character);
+    p.VerticalGradient(Hsv(hue, 0.25f, 1.0f), Hsv(hue + 30.0f, 0.55f, 0.55f));
+    // Soft hearts in a staggered grid; light rays from the top where the character stands
+    p.Rays({p.width() * 0.5f, p.height() * 0.25f}, 16, 5.0f, WithAlpha(kWhite, 0.08f));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const glm::vec2 c((static_cast<float>(x) + 0.25f + 0.5f * static_cast<float>(y % 2)) * p.width() / 4.0f,
+                              (static_cast<float>(y) + 0.5f) * p.height() / 8.0f);
+            Heart(p, c, 9, WithAlpha(kWhite, 0.12f));
+        }
+}
+
+void PaintMergeToken(Painter& p, int level) {
+    // One colour per level and a heart that fills up: a higher token reads as worth more
+    const Color tints[] = {{.95f, .55f, .7f, 1}, {.95f, .35f, .55f, 1}, {.75f, .3f, .85f, 1},
+                           {.35f, .5f, .95f, 1}, {1.f, .75f, .2f, 1}};
+    const Color t = tints[(level - 1 + 5) % 5];
+    const glm::vec2 c(p.width() * 0.5f, p.height() * 0.5f);
+    const float r = p.width() * 0.44f;
+    p.Circle(c + glm::vec2(0, 3), r, Scale(t, 0.55f));
+    const glm::vec2 light = c - glm::vec2(r * 0.3f);
+    p.Shape(c - glm::vec2(r), c + glm::vec2(r), [&](glm::vec2 q) { return SdCircle(q, c, r); },
+            [&](glm::vec2 q) { return Mix(Mix(t, kWhite, 0.45f), t, std::fmin(1.0f, glm::length(q - light) / (r * 1.4f))); });
+    p.Ring(c, r * 0.84f, 3, WithAlpha(kWhite, 0.7f));
+    Heart(p, c + glm::vec2(0, -3), r * (0.3f + 0.06f * static_cast<float>(level)), kWhite);
+    if (level >= 5) p.Star(c + glm::vec2(0, -r * 0.62f), r * 0.28f, r * 0.12f, 5, Color{1.f, .95f, .5f, 1});
+}
+
+} // namespace velmoro::art::detail

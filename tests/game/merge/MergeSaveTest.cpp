@@ -1,0 +1,54 @@
+#include "tests/game/merge/MergeSceneFixture.h"
+
+namespace velmoro::test {
+namespace {
+
+TEST_F(MergeSceneTest, DamagedSavedListsAreMendedKeepingEveryValidEntry) {
+    // An older or hand-edited store: too few characters, a grade past the last, a board of the
+    // wrong size with a level past the top, a character number past the list
+    SaveKeys::favorabilityList.Save({50, 20});
+    SaveKeys::favorGradetList.Save({9, 1, 0, 0, 0, 0, 0});
+    std::vector<SlotState> boards(5, SlotState{std::vector<int>(kSlots, 0)});
+    boards[0].slotStates = {2, 7, 0};
+    boards[2].slotStates[4] = -3;
+    SaveKeys::slotstates.Save(boards);
+    SaveKeys::currentCharNo.Save(8);
+    Load();
+
+    EXPECT_EQ(SaveKeys::favorabilityList.Load(), (std::vector<float>{50, 20, 0, 0, 0}));
+    EXPECT_EQ(SaveKeys::favorGradetList.Load(), (std::vector<int>{4, 1, 0, 0, 0}));
+    const auto stored = SaveKeys::slotstates.Load();
+    EXPECT_EQ(stored[0].slotStates, Board({{0, 2}, {1, 5}}));
+    EXPECT_EQ(stored[2].slotStates, Board({}));
+    EXPECT_EQ(SaveKeys::currentCharNo.Load(), 0);
+    EXPECT_EQ(Shown(), Board({{0, 2}, {1, 5}}));
+    // One line per fault, each naming its key
+    EXPECT_EQ(log.Errors(), 7);
+    for (const char* key : {"\"favorabilityList\"", "\"favorGradetList\"", "\"slotstatesList\"", "\"currentCharNo\""})
+        EXPECT_TRUE(log.Contains(key)) << key;
+
+    // Mended once: the next visit reads them without a word
+    LogCapture again;
+    Load();
+    EXPECT_EQ(again.Errors(), 0);
+}
+
+TEST_F(MergeSceneTest, TheSavedListsAreWrittenInOrderAndReadBack) {
+    SaveKeys::gems.Save(4);
+    Load();
+    Buy();
+    fm->GainFavor(12);
+    fm->SaveFavorData();
+    // A new visit shows what the last one left
+    Load();
+    EXPECT_EQ(fm->gems, 3);
+    EXPECT_EQ(fm->buyCount, 1);
+    EXPECT_FLOAT_EQ(fm->GetFavor(), 12);
+    EXPECT_EQ(Shown(), Board({{0, 1}}));
+    EXPECT_EQ(SaveKeys::slotStateList.Load(), std::vector<int>(kSlots, 0));
+    // The record is stored with its field by name
+    EXPECT_EQ(temp.store().LoadRaw("slotstatesList")->at("v")[0].at("slotStates").size(), static_cast<size_t>(kSlots));
+}
+
+} // namespace
+} // namespace velmoro::test
