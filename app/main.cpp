@@ -119,6 +119,9 @@ int main(int argc, char** argv) {
     cli.add_flag("--fresh", fresh, "Start from an empty save store");
     cli.add_option("--ads", opt.ads, "Simulated ad network: fill=F,latency=S,fail-open=F,duration=S,viewer=watch|close|random");
     cli.add_flag("--offline", opt.offline, "No network from the start: reachability off, ad requests fail");
+    cli.add_option("--consent", opt.consent, "Simulated consent: required, obtained, not-required or error");
+    cli.add_option("--analytics", opt.analytics, "Messaging and analytics service: ok or unavailable");
+    cli.add_option("--push", opt.push, "Deliver a push message \"title|body\" at start");
     cli.add_option("--scene", opt.scene, "After start-up, go straight to this scene");
     cli.add_option("--screenshots", opt.screenshots, "Write PNG screenshots to this folder");
     cli.add_option("--dump-scene", dumpScene, "At exit, write the loaded scenes as JSON to this file");

@@ -16,6 +16,7 @@
 #include "engine/input/Screen.h"
 #include "engine/path/SplinePath.h"
 #include "engine/render/PathRibbon.h"
+#include "engine/sdk/SdkOverlay.h"
 #include "engine/sdk/SimulatedAds.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -162,6 +163,7 @@ public:
         for (const UiDrawItem& item : ui)
             if (!item.worldSpace && item.sortingOrder >= 0) UiGraphic(item, false);
         if (options_.ads) SdkScreens(*options_.ads);
+        for (const SdkPaint& p : SdkOverlay::PaintAll()) SdkShape(p);
     }
 
 private:
@@ -773,6 +775,13 @@ private:
         item_.text = text;
         Patch(false, c, {0, 0, 1, 1}, color, 1);
         End(false);
+    }
+
+    void SdkShape(const SdkPaint& p) {
+        if (p.text.empty())
+            SdkSolid(SdkRect(p.rect), p.color);
+        else
+            SdkText(p.text, {p.rect.x + p.rect.width * 0.5f, p.rect.y + p.rect.height * 0.5f}, p.textHeight, p.color);
     }
 
     void SdkScreens(const SimulatedAds& ads) {

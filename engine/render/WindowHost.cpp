@@ -19,6 +19,7 @@
 #include "engine/render/Screenshot.h"
 #include "engine/render/SdlAudioDevice.h"
 #include "engine/render/SdlBackend.h"
+#include "engine/sdk/SdkOverlay.h"
 #include "engine/sdk/SimulatedAds.h"
 #include "engine/time/Random.h"
 
@@ -132,9 +133,13 @@ glm::vec2 WindowHost::WindowToScreen(glm::vec2 p) const {
     return glm::clamp(screen, glm::vec2(0.0f), glm::vec2(static_cast<float>(Screen::width()), static_cast<float>(Screen::height())));
 }
 
-bool WindowHost::AdOnScreen() const { return options_.ads && options_.ads->screen().showing; }
+bool WindowHost::AdOnScreen() const {
+    return (options_.ads && options_.ads->screen().showing) || SdkOverlay::AnyOnScreen();
+}
 
 void WindowHost::Press(glm::vec2 screen) {
+    // A consent form or a dialog of a simulated SDK takes the click (its rects have y down)
+    if (SdkOverlay::PressAny({screen.x, Screen::height() - screen.y})) return;
     if (AdOnScreen()) {
         // The ad's rects have y down, in the same 1080×1920 screen
         SimulatedAds::Screen ad = options_.ads->screen();

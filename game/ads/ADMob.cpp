@@ -13,6 +13,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/MainThreadQueue.h"
+#include "engine/sdk/MessagingSdk.h"
 #include "engine/time/Random.h"
 #include "engine/time/Time.h"
 #include "game/util/YieldInstructionCache.h"
@@ -55,6 +56,9 @@ constexpr FormatLines kLines[] = {
      "App open ad full screen content opened.", "App open ad full screen content closed.",
      "App open ad failed to open full screen content with error : "},
 };
+
+// Analytics names of the formats, indexed by ADMob::Format
+constexpr const char* kFormatNames[] = {"interstitial", "rewarded", "rewarded_interstitial", "app_open"};
 
 // The one sample keyword of the rewarded interstitial's request
 constexpr const char* kRewardedInterstitialKeyword = "card-game";
@@ -210,7 +214,10 @@ struct ADMob::SdkState : std::enable_shared_from_this<ADMob::SdkState> {
         e.OnAdPaid = [lines](const AdValue& v) { Log::Info(Paid(lines->paid, v)); };
         e.OnAdImpressionRecorded = [lines] { Log::Info(lines->impression); };
         e.OnAdClicked = [lines] { Log::Info(lines->clicked); };
-        e.OnAdFullScreenContentOpened = [lines] { Log::Info(lines->opened); };
+        e.OnAdFullScreenContentOpened = [lines, f] {
+            Log::Info(lines->opened);
+            Analytics::Log("ad_shown", {{"format", kFormatNames[static_cast<int>(f)]}});
+        };
         e.OnAdFullScreenContentClosed = [lines, weak, f] {
             Log::Info(lines->closed);
             if (auto self = weak.lock()) self->Reload(f);
@@ -313,6 +320,12 @@ void ADMob::Awake() {
 
 void ADMob::Start() {
     if (instance.get() != this) return;
+    if (InitializeOnStart) InitializeAds();
+}
+
+void ADMob::InitializeAds() {
+    if (instance.get() != this || initialized_) return;
+    initialized_ = true;
     // The main-thread queue belongs to the platform and exists from the start: nothing to create
     auto network = Sdk();
     {
@@ -624,6 +637,7 @@ void ADMob::Inspect(nlohmann::json& fields) const {
     fields["elapsedTime"] = elapsedTime_;
     fields["FlagInterstitial"] = FlagInterstitial_;
     fields["isADShowing"] = isADShowing;
+    fields["adsInitialized"] = initialized_;
     fields["isRewardedLoading"] = isRewardedLoading();
     fields["isInterstitialLoading"] = isInterstitialLoading();
     fields["rewardedReady"] = IsRewardedAdReady();

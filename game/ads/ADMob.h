@@ -44,6 +44,10 @@ public:
     // The SDK to use; empty: AdsSdk::Get() when the service first needs it
     std::shared_ptr<AdsSdk> sdk;
 
+    // false: the service waits for InitializeAds (the consent component calls it once ads may be
+    // requested), so no ad is asked for before consent
+    bool InitializeOnStart = true;
+
     // Set by every full-screen show (and by the store review); consumed at the next return to the
     // foreground, so coming back from our own ad shows no app-open ad
     bool isADShowing = false;
@@ -53,6 +57,10 @@ public:
 
     // [SECTION] The service
     static Ref<ADMob> Instance();
+
+    // Initializes the ads SDK and, when it is ready, loads every format; only the first call counts
+    void InitializeAds();
+    bool adsInitialized() const { return initialized_; }
 
     // The pending completions; raised and emptied only on the main thread
     static ActionEvent OnRewardAdComplete;
@@ -132,6 +140,7 @@ private:
     // Active identifiers, copied from the Android settings when the service is created
     std::string bannerId, appopenId, interId, rewardedId, rewardedinterstitalId;
 
+    bool initialized_ = false;
     float elapsedTime_ = 0;
     bool FlagInterstitial_ = false;
     std::shared_ptr<BannerView> _bannerView;

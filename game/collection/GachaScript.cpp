@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/sdk/MessagingSdk.h"
 #include "engine/anim/MeshRenderer.h"
 #include "engine/anim/SpriteRenderer.h"
 #include "engine/time/Random.h"
@@ -97,6 +98,7 @@ void GachaScript::ShuffleCard() {
 
 void GachaScript::ClickOpenCardPack() {
     if (openBtn) openBtn->SetActive(false);
+    Analytics::Log("pack_opened");
     StartCoroutine(Open());
 }
 

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/sdk/MessagingSdk.h"
 #include "engine/physics/Collider.h"
 #include "game/run/GameManager.h"
 #include "game/run/Player.h"
@@ -55,6 +56,7 @@ Routine Final::EndingSequence(Ref<Collider> body) {
     auto gm = GameManager::Instance();
     if (!gm || !gm->cardManager) co_return;
     const int level = gm->cardManager->cardDBs[static_cast<size_t>(gm->imageNum)].currentCardLevel;
+    Analytics::Log("stage_end", {{"stage", gm->StageNum}, {"character", gm->imageNum}, {"level", level}});
     auto ui = gm->GetComponent<UIManager>();
     if (!ui) co_return;
     const Ref<GameObject>& panel = level >= kEngindUIFromLevel ? ui->EngindUI : ui->EndingUITwo;

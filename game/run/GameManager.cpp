@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/sdk/MessagingSdk.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Haptics.h"
@@ -77,6 +78,8 @@ void GameManager::Start() {
     imageNum = StageCharacter(StageNum, static_cast<int>(cardManager->girlTextures.size()));
     RefreshRunnerCard();
     StartCoroutine(StartAfterLoadCou());
+    Analytics::Log("stage_start", {{"stage", StageNum}, {"character", imageNum},
+                                   {"level", cardManager->cardDBs[imageNum].currentCardLevel}});
     if (SaveKeys::isCardPackOpened.Exists()) {
         isCardPackOpened = SaveKeys::isCardPackOpened.Load();
         SettleCardPackButton();

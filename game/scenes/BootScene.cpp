@@ -10,6 +10,7 @@
 #include "game/ads/ADActionManager.h"
 #include "game/ads/ADMob.h"
 #include "game/flow/LoadingManager.h"
+#include "game/scenes/ServiceObjects.h"
 
 namespace velmoro::game {
 
@@ -39,6 +40,7 @@ void BuildBootScene() {
     auto ads = adsObject->AddComponent<ADMob>();
     if (AdContent()) ads->ApplySettings(*AdContent());
     CreateAdActionManager();
+    BuildServiceObjects(*ads);
 
     // [SECTION] The start-up screen
     auto managerObject = GameObject::Create("LoadingManager");

@@ -23,7 +23,10 @@
 #include "game/run/UIManager.h"
 #include "game/scenes/GameSceneEnd.h"
 #include "game/scenes/SceneContent.h"
+#include "game/scenes/SettingsPanel.h"
 #include "game/scenes/Tracks.h"
+#include "game/ads/AddAdToAllButtons.h"
+#include "game/util/PulsingTweener.h"
 #include "game/services/ReviewPanel.h"
 
 namespace velmoro::game {
@@ -257,6 +260,17 @@ void BuildHud(UIManager& ui, GameManager& gm) {
     ui.tradeEndingUI = tradeEnding;
     ui.favorBtn = Ref<GameObject>(merge->gameObject());
     ui.gemCounter = counter;
+
+    // Idle pulses on the two buttons that lead somewhere new; the two scene changes may show an
+    // interstitial (the pack button's own rewarded ad must not meet one)
+    for (auto* button : {cardPack.get(), merge.get()}) {
+        auto pulse = button->gameObject().AddComponent<PulsingTweener>();
+        pulse->pulsingPower = 1.08f;
+        pulse->Duration = 0.6f;
+    }
+    trade->gameObject().AddComponent<AddAdToAllButtons>();
+    merge->gameObject().AddComponent<AddAdToAllButtons>();
+    BuildSettingsPanel(h);
 }
 
 // [SECTION] Scenery

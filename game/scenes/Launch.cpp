@@ -16,6 +16,7 @@
 #include "game/scenes/MergeScene.h"
 #include "game/scenes/RunProgress.h"
 #include "game/scenes/SceneContent.h"
+#include "game/scenes/ServiceObjects.h"
 #include "game/scenes/Tracks.h"
 #include "game/scenes/TradeScene.h"
 
@@ -39,6 +40,9 @@ bool Setup(const LaunchOptions& options) {
     }
     Network() = std::make_shared<SimulatedAds>(*adsSettings);
     AdsSdk::Install(Network());
+    if (!SetupServices({options.consent, options.analytics, options.push, options.headless,
+                        !options.headless && !options.bot}))
+        return false;
     if (!LoadAdContent()) return false;
     if (!LoadCardContent()) return false;
     if (!CheckTradeContent(CardsContent())) return false;

@@ -11,11 +11,14 @@ class SimulatedAds;
 namespace velmoro::game {
 
 struct LaunchOptions {
-    bool headless = false;
+    bool headless = true;       // the executable says false once it has a window
     bool bot = false;
     int stages = -1;            // stop after this many advances of the stage number (-1: never)
     std::string ads;            // simulated ad network settings, "fill=1,latency=0,..."
     bool offline = false;
+    std::string consent = "required";   // simulated consent SDK: required | obtained | not-required | error
+    std::string analytics = "ok";       // messaging service's dependency check: ok | unavailable
+    std::string push;                   // "title|body": a push message at start
     std::string scene;          // go straight to this scene after start-up
     std::string screenshots;    // folder for PNGs (empty: none)
     uint64_t seed = 1;

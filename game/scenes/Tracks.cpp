@@ -15,6 +15,7 @@
 #include "engine/ui/TextLabel.h"
 #include "game/run/Gate.h"
 #include "game/run/Gem.h"
+#include "game/util/FloatingTweener.h"
 #include "game/run/Jump.h"
 #include "game/run/Trap.h"
 #include "game/run/TrapBtn.h"
@@ -131,6 +132,9 @@ void BuildRewardGate(const RewardGateEntry& entry, Transform& parent, const Spli
     picture->sprite = gate->actualImages.front();
     picture->size = {kRewardPictureSize, kRewardPictureSize};
 
+    // A still gate's picture bobs; a sweeping gate keeps to its sweep (a bob's restore would put
+    // the picture back at a world spot the sweep has left)
+    if (entry.sweep <= 0) pictureObject->AddComponent<FloatingTweener>()->floatingPower = 0.6f;
     if (entry.sweep > 0)
         Tween::LocalMoveX(holder->transform(), entry.spot.x + entry.sweep, kRewardSweepTime)
             .SetEase(Ease::InOutSine)
@@ -170,6 +174,8 @@ void BuildGem(const TrackSpot& spot, Transform& parent, const SplinePath& path, 
     AddTrigger(*go, glm::vec3(kGemSize + 0.5f));
     auto mesh = GameObject::Create("GemMesh", go);
     AddMesh(*mesh, MeshKind::Quad, {kGemSize, kGemSize, 1.0f}, mats.gem);
+    // The picture bobs; the trigger on the gem stays put
+    mesh->AddComponent<FloatingTweener>()->floatingPower = 0.4f;
 }
 
 void BuildJumpPad(const TrackSpot& spot, Transform& parent, const SplinePath& path, const Materials& mats) {

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/sdk/MessagingSdk.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
@@ -220,6 +221,8 @@ Routine TradeManager::EndOfTrade() {
     if (endOfTradeStarted_) co_return;
     endOfTradeStarted_ = true;
     CloseTrade();
+    Analytics::Log("trade_end", {{"outcome", "deal"}, {"playerOffer", PlayerCost}, {"enemyOffer", EnemyCost},
+                                 {"scam", isPlayerScam}});
 
     // 1. Half a turn of the table, half a turn per second, ending exactly at 180 degrees
     while (Table && Table->transform().eulerAngles().y <= 180.0f) {

@@ -174,11 +174,13 @@ TEST_F(Velmoro, SecondsCountTheGameClockNotTheTimeAnAdIsOnScreen) {
     EXPECT_TRUE(Has(Out(), "frames 120, game time 2.0 s")) << Out();
 }
 
-TEST_F(Velmoro, OfflineTheAdsAnswerWithANetworkError) {
-    EXPECT_EQ(Run({"--headless", "--bot", "--fresh", "--offline", "--stages", "1", "--ads", "fill=1,latency=0.1",
+// Offline from the start the game waits behind the connection alert: no consent is gathered, so
+// no ad is ever requested (the simulated network's own offline answer is covered beside it)
+TEST_F(Velmoro, OfflineHoldsTheGameAndRequestsNoAd) {
+    EXPECT_EQ(Run({"--headless", "--fresh", "--offline", "--seconds", "3", "--ads", "fill=1,latency=0.1",
                    "--data-dir", DataDir()}),
               0);
-    EXPECT_TRUE(Has(Err(), "Network error. (code 2)")) << Err();
+    EXPECT_FALSE(Has(Err(), "loaded with response")) << Err();
     EXPECT_TRUE(Has(Out(), "ads shown 0")) << Out();
 }
 

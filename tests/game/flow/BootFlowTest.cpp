@@ -41,6 +41,7 @@ TEST_P(BootFlowTest, StartsInTheBootSceneAndReachesTheRunSceneThroughTheIntro) {
     const FlowCase& c = GetParam();
     game::LaunchOptions options;
     options.ads = c.ads;
+    options.consent = "obtained";   // a returning player: no consent form holds the start
     ASSERT_TRUE(game::Setup(options));
     ASSERT_TRUE(Runtime::Get().LoadSceneNow(0));
     ASSERT_TRUE(host.RunUntil([&] { return arrivals.Has("GameScene"); }, 60 * 20));

@@ -1,0 +1,135 @@
+#include "game/scenes/SettingsPanel.h"
+
+#include "engine/art/ArtNames.h"
+#include "engine/platform/Application.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Ui.h"
+#include "game/ads/ADMob.h"
+#include "game/ads/AddAdToAllButtons.h"
+#include "game/flow/SceneController.h"
+#include "game/scenes/UiBuild.h"
+#include "game/services/GDPR.h"
+#include "game/services/ScriptMethods.h"
+
+namespace velmoro::game {
+
+namespace {
+
+using ui::Element;
+using ui::Label;
+using ui::Picture;
+using ui::Stretch;
+
+// Over the heads-up display and its panels, under the loading overlay
+constexpr int kPopupSortingOrder = 60;
+const Color kSheet{0.96f, 0.95f, 0.99f, 1.0f};
+const Color kInk{0.12f, 0.12f, 0.18f, 1.0f};
+
+Ref<Button> TextButton(const std::string& name, Transform& parent, glm::vec2 pos, glm::vec2 size,
+                       const std::string& plate, const std::string& caption) {
+    auto image = Picture(name, parent, pos, size, plate);
+    auto button = image->gameObject().AddComponent<Button>();
+    button->targetGraphic = image;
+    Label("Label", Stretch("Caption", image->transform())->transform(), {0, 0}, {0, 0}, caption, 46)->color = kInk;
+    return button;
+}
+
+// A dimmed full-screen layer that takes the touches, with a sheet in the middle
+Ref<Image> Sheet(const std::string& name, Transform& parent, glm::vec2 size) {
+    auto layer = Stretch(name, parent)->gameObject().AddComponent<Image>();
+    layer->color = Color{0, 0, 0, 0.6f};
+    return Picture("Sheet", layer->transform(), {0, 0}, size, "", kSheet);
+}
+
+// One tab: its two buttons in the same place and its panel; the first tab starts selected
+ScenePair Tab(const std::string& name, Transform& row, Transform& sheet, float x, bool selected) {
+    ScenePair pair;
+    pair.activeButton = TextButton(name + "TabOn", row, {x, 0}, {360, 110}, art::kButtonYellow, name);
+    pair.inactiveButton = TextButton(name + "TabOff", row, {x, 0}, {360, 110}, art::kButtonGrey, name);
+    pair.Panel = Ref<GameObject>(Element(name + "Panel", sheet, {0, -80}, {800, 700})->gameObject());
+    pair.activeButton->gameObject().SetActive(selected);
+    pair.inactiveButton->gameObject().SetActive(!selected);
+    pair.Panel->SetActive(selected);
+    return pair;
+}
+
+} // namespace
+
+ConsentErrorPopup BuildConsentErrorPopup() {
+    auto canvas = GameObject::Create("ConsentErrorCanvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>()->sortingOrder = kPopupSortingOrder;
+    auto sheet = Sheet("ConsentErrorPopup", canvas->transform(), {900, 640});
+    Label("Title", sheet->transform(), {0, 220}, {820, 100}, "Consent", 72)->color = kInk;
+    auto text = Label("ErrorText", sheet->transform(), {0, 40}, {820, 220}, "", 42);
+    text->color = Color{0.6f, 0.15f, 0.15f, 1.0f};
+    auto ok = TextButton("OkButton", sheet->transform(), {0, -220}, {360, 120}, art::kButtonBlue, "OK");
+    Ref<GameObject> popup(sheet->transform().parent()->gameObject());
+    ok->onClick.AddPersistentListener([popup] {
+        if (popup) popup->SetActive(false);
+    });
+    return {popup, text};
+}
+
+void BuildSettingsPanel(Transform& hud) {
+    ScriptMethods::Register<ADMob>("InitializeAds", &ADMob::InitializeAds);
+
+    // The gear under the gem counter
+    auto open = Picture("SettingsButton", hud, {455, 745}, {110, 110}, art::kButtonBlue);
+    auto openButton = open->gameObject().AddComponent<Button>();
+    openButton->targetGraphic = open;
+    Picture("Icon", open->transform(), {0, 0}, {76, 76}, art::kIconSettings)->raycastTarget = false;
+
+    auto sheet = Sheet("SettingsPanel", hud, {900, 1180});
+    Ref<GameObject> panel(sheet->transform().parent()->gameObject());
+    Transform& s = sheet->transform();
+    Label("Title", s, {0, 490}, {820, 110}, "Settings", 80)->color = kInk;
+
+    // Tabs: privacy first, about second
+    Transform& row = Element("Tabs", s, {0, 350}, {800, 110})->transform();
+    auto controller = panel->AddComponent<SceneController>();
+    controller->Pairs.push_back(Tab("Privacy", row, s, -200, true));
+    controller->Pairs.push_back(Tab("About", row, s, 200, false));
+
+    Transform& privacy = controller->Pairs[0].Panel->transform();
+    Label("Text", privacy, {0, 230}, {780, 160}, "Ads keep Velmoro free.\nReview or change your choice here.", 42)
+        ->color = kInk;
+    auto options = TextButton("PrivacyOptionsButton", privacy, {0, 40}, {640, 130}, art::kButtonGreen, "Privacy options");
+    auto reset = TextButton("ResetConsentButton", privacy, {0, -140}, {640, 130}, art::kButtonRed, "Reset consent");
+    // A form of the consent SDK follows these: no interstitial over it
+    options->gameObject().tag = kAdButtonTag;
+    reset->gameObject().tag = kAdButtonTag;
+
+    Transform& about = controller->Pairs[1].Panel->transform();
+    Label("Name", about, {0, 200}, {780, 120}, "Velmoro", 72)->color = kInk;
+    Label("Version", about, {0, 80}, {780, 80}, "Version " + Application::version(), 44)->color = kInk;
+    Label("Credits", about, {0, -60}, {780, 140}, "A one-finger card runner.\nThanks for playing!", 42)->color = kInk;
+
+    auto close = TextButton("CloseButton", s, {0, -500}, {400, 120}, art::kButtonBlue, "Close");
+    panel->AddComponent<AddAdToAllButtons>();
+    panel->SetActive(false);
+
+    // The stage stands still while the panel is up
+    openButton->onClick.AddPersistentListener([panel] {
+        if (!panel) return;
+        panel->SetActive(true);
+        Time::SetTimeScale(0);
+    });
+    close->onClick.AddPersistentListener([panel] {
+        if (!panel) return;
+        panel->SetActive(false);
+        Time::SetTimeScale(1);
+    });
+
+    // The consent component stays active whether or not the panel is shown
+    ConsentErrorPopup error = BuildConsentErrorPopup();
+    auto gdpr = GameObject::Create("GDPR")->AddComponent<GDPR>();
+    gdpr->UpdateConsentButton = options;
+    gdpr->ResetConsentButton = reset;
+    gdpr->ErrorPopup = error.popup;
+    gdpr->ErrorText = error.text;
+    gdpr->targetScript = ADMob::Instance();
+    gdpr->selectedMethodName = "InitializeAds";
+}
+
+} // namespace velmoro::game

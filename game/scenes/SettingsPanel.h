@@ -1,0 +1,20 @@
+#pragma once
+#include "engine/core/GameObject.h"
+#include "engine/ui/TextLabel.h"
+
+namespace velmoro::game {
+
+// The popup a consent component fills with its error: on a canvas of its own over the scene, hidden
+// until an error comes, closed with its button
+struct ConsentErrorPopup {
+    Ref<GameObject> popup;
+    Ref<TextLabel> text;
+};
+ConsentErrorPopup BuildConsentErrorPopup();
+
+// The run scene's settings: a button on the heads-up display opens a panel with two tabs, privacy
+// (the privacy options form and the consent reset) and about. Builds the scene's consent component
+// with it, wired to those buttons, to its own error popup and to the ad service's start.
+void BuildSettingsPanel(Transform& hud);
+
+} // namespace velmoro::game

@@ -1,0 +1,117 @@
+#include "game/services/GDPR.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/platform/Log.h"
+#include "engine/platform/Reachability.h"
+#include "game/services/ScriptMethods.h"
+
+namespace velmoro {
+
+namespace {
+std::optional<std::string> MessageOf(const std::optional<FormError>& error) {
+    if (!error) return std::nullopt;
+    return error->message;
+}
+} // namespace
+
+std::shared_ptr<ConsentSdk> GDPR::Sdk() {
+    if (!sdk) sdk = ConsentSdk::Get();
+    return sdk;
+}
+
+bool GDPR::CanRequestAds() { return Sdk()->CanRequestAds(); }
+
+void GDPR::Start() {
+    if (!DisplayConsent) return;
+    if (ErrorPopup) ErrorPopup->SetActive(false);
+    if (UpdateConsentButton) UpdateConsentButton->onClick.AddListener([self = Ref<GDPR>(this)] {
+        if (self) self.get()->ShowConsentOptionsForm(nullptr);
+    });
+    if (ResetConsentButton) ResetConsentButton->onClick.AddListener(this, &GDPR::ResetConsentInformation);
+    if (Reachability::internetReachability() != NetworkReachability::NotReachable) StartGathering();
+}
+
+void GDPR::StartGathering() {
+    Log::Info("Google Mobile Ads gathering consent.");
+    if (!onGathered_) {
+        Ref<GDPR> self(this);
+        onGathered_ = [self](const std::optional<std::string>& error) {
+            if (error) {
+                Log::Error("Failed to gather consent: " + *error);
+                return;
+            }
+            if (self) Log::Info(std::string("Consent Status: ") + ConsentStatusName(self.get()->Sdk()->consentStatus()));
+        };
+    }
+    GatherConsent(onGathered_);
+}
+
+GDPR::ConsentCallback GDPR::Chain(ConsentCallback onComplete) {
+    Ref<GDPR> self(this);
+    return [self, onComplete](const std::optional<std::string>& message) {
+        if (onComplete) onComplete(message);
+        if (self) self.get()->UpdateErrorPopup(message);
+    };
+}
+
+void GDPR::GatherConsent(ConsentCallback onComplete) {
+    Log::Info("Gathering consent.");
+    ConsentCallback chain = Chain(std::move(onComplete));
+    Ref<GDPR> self(this);
+    Sdk()->Update([self, chain](const std::optional<FormError>& updateError) {
+        if (!self) return;
+        self.get()->UpdateButtons();
+        if (updateError) {
+            chain(updateError->message);
+            return;
+        }
+        self.get()->Sdk()->LoadAndShowConsentFormIfRequired([self, chain](const std::optional<FormError>& formError) {
+            if (!self) return;
+            self.get()->UpdateButtons();
+            chain(MessageOf(formError));
+            if (self && self.get()->CanRequestAds()) self.get()->InvokeConfiguredMethod();
+        });
+    });
+}
+
+void GDPR::ShowConsentOptionsForm(ConsentCallback onComplete) {
+    ConsentCallback chain = Chain(std::move(onComplete));
+    Ref<GDPR> self(this);
+    Sdk()->ShowPrivacyOptionsForm([self, chain](const std::optional<FormError>& error) {
+        if (!self) return;
+        self.get()->UpdateButtons();
+        chain(MessageOf(error));
+    });
+}
+
+void GDPR::ResetConsentInformation() {
+    Sdk()->Reset();
+    UpdateButtons();
+}
+
+void GDPR::UpdateButtons() {
+    if (UpdateConsentButton)
+        UpdateConsentButton->SetInteractable(Sdk()->privacyOptionsRequirementStatus() ==
+                                             PrivacyOptionsRequirementStatus::Required);
+}
+
+void GDPR::UpdateErrorPopup(const std::optional<std::string>& message) {
+    if (!message || message->empty()) return;
+    if (ErrorText) ErrorText->text = *message;
+    if (ErrorPopup) ErrorPopup->SetActive(true);
+}
+
+void GDPR::InvokeConfiguredMethod() {
+    if (!targetScript || selectedMethodName.empty()) return;
+    ScriptMethods::Invoke(*targetScript, selectedMethodName);
+}
+
+void GDPR::Inspect(nlohmann::json& fields) const {
+    Behaviour::Inspect(fields);
+    fields["DisplayConsent"] = DisplayConsent;
+    fields["selectedMethodName"] = selectedMethodName;
+    fields["targetScript"] = targetScript ? targetScript->gameObject().name : "";
+}
+
+} // namespace velmoro
