@@ -22,7 +22,7 @@
 #include "engine/save/SaveTool.h"
 #include "engine/time/Time.h"
 #include "game/bot/Bot.h"
-#include "game/scenes/Launch.h"
+#include "game/launch/Launch.h"
 
 using namespace velmoro;
 

@@ -236,7 +236,6 @@ struct ADMob::SdkState : std::enable_shared_from_this<ADMob::SdkState> {
 
 // [SECTION] Statics
 
-Ref<ADMob> ADMob::instance;
 ActionEvent ADMob::OnRewardAdComplete;
 ActionEvent ADMob::OnRewardedInterstitialAdComplete;
 
@@ -253,8 +252,6 @@ void InstallResetHook() {
     (void)installed;
 }
 } // namespace
-
-Ref<ADMob> ADMob::Instance() { return instance; }
 
 void ADMob::AddMethodOnRewardAdComplete(ADCompleteDelegate newMethod) {
     OnRewardAdComplete.Clear();
@@ -297,12 +294,7 @@ void ADMob::ApplySettings(const AdSettings& s) {
 
 void ADMob::Awake() {
     InstallResetHook();
-    if (instance && instance.get() != this) {
-        Destroy(Ref<GameObject>(gameObject()));
-        return;
-    }
-    instance = Ref<ADMob>(this);
-    DontDestroyOnLoad(Ref<GameObject>(gameObject()));
+    if (!RegisterInstance()) return;
     bannerId = AndroidBannerId;
     interId = AndroidInterstitalId;
     rewardedId = AndroidRewardedId;
@@ -312,7 +304,7 @@ void ADMob::Awake() {
 }
 
 void ADMob::Start() {
-    if (instance.get() != this) return;
+    if (!IsInstance()) return;
     // The main-thread queue belongs to the platform and exists from the start: nothing to create
     auto network = Sdk();
     {
@@ -333,7 +325,7 @@ void ADMob::Start() {
 }
 
 void ADMob::Update() {
-    if (instance.get() != this) return;
+    if (!IsInstance()) return;
     if (EnableTimedInterstitalAds && !FlagInterstitial_) {
         elapsedTime_ += Time::deltaTime();
         if (elapsedTime_ >= duration) FlagInterstitial_ = true;
@@ -341,7 +333,7 @@ void ADMob::Update() {
 }
 
 void ADMob::OnApplicationPause(bool paused) {
-    if (paused || instance.get() != this || !EnableAppOpenOnResume) return;
+    if (paused || !IsInstance() || !EnableAppOpenOnResume) return;
     // Back from our own full-screen ad (or the store review): that return shows nothing
     if (isADShowing) {
         isADShowing = false;
@@ -351,7 +343,7 @@ void ADMob::OnApplicationPause(bool paused) {
 }
 
 void ADMob::OnDestroy() {
-    if (instance.get() != this) return;
+    if (!IsInstance()) return;
     if (_bannerView) _bannerView->Destroy();
     _bannerView.reset();
     for (Format f : {Format::Interstitial, Format::Rewarded, Format::RewardedInterstitial, Format::AppOpen})

@@ -10,8 +10,9 @@
 #include "engine/platform/Log.h"
 #include "engine/time/Time.h"
 #include "engine/ui/RawImage.h"
-#include "game/ads/ADActionManager.h"
 #include "game/ads/ADMob.h"
+#include "game/ads/RewardedAd.h"
+#include "game/core/RewardActions.h"
 #include "game/core/SaveKeys.h"
 #include "game/run/RunnerReaction.h"
 #include "game/run/UIManager.h"
@@ -38,20 +39,13 @@ Ref<RawImage> CardFaceImage(const Player& runner, int child) {
 
 } // namespace
 
-Ref<GameManager> GameManager::instance;
-
-Ref<GameManager> GameManager::Instance() { return instance; }
-
 int GameManager::StageCharacter(int stageNum, int characterCount) {
     return stageNum < characterCount ? stageNum : stageNum % characterCount;
 }
 
 void GameManager::Awake() {
     Application::SetTargetFrameRate(60);
-    if (!instance)
-        instance = Ref<GameManager>(this);
-    else
-        Destroy(Ref<GameObject>(gameObject()));
+    if (!RegisterInstance()) return;
 
     if (SaveKeys::StageNum.Exists()) {
         StageNum = SaveKeys::StageNum.Load();
@@ -147,8 +141,8 @@ void GameManager::StartNewStage() {
 void GameManager::CardPackButton() {
     // Stood still before the ad is asked for: without a reward the stage goes on at once
     Time::SetTimeScale(0);
-    ADActionManager::ShowRewardedAd(ADMob::Bind(ADActionManager::Instance(), &ADActionManager::GetNewCardPack),
-                                    ADMob::Bind(Ref<GameManager>(this), &GameManager::ResumeWithoutCardPack));
+    SeeRewardedAdThrough(RewardActions::Find(RewardAction::NewCardPack),
+                         ADMob::Bind(Ref<GameManager>(this), &GameManager::ResumeWithoutCardPack));
 }
 
 void GameManager::ResumeWithoutCardPack() { Time::SetTimeScale(1); }
