@@ -40,7 +40,8 @@ SOURCE_ENDINGS = (".h", ".cpp", ".inc")
 
 
 def read_deps(cmake_path):
-    text = open(cmake_path, encoding="utf-8").read()
+    with open(cmake_path, encoding="utf-8") as f:
+        text = f.read()
     text = re.sub(r'#.*', '', text)
     m = LIBRARY.search(text)
     if not m:
@@ -58,7 +59,8 @@ def read_includes(folder):
         if not name.endswith(SOURCE_ENDINGS):
             continue
         path = os.path.join(folder, name)
-        text = open(path, encoding="utf-8").read()
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
         for inc in INCLUDE.findall(text):
             found.setdefault(inc, path)
         for m in FORBIDDEN.finditer(text):
