@@ -30,7 +30,8 @@ Routine WaitForReward(std::shared_ptr<bool> rewarded, ADMob::ADCompleteDelegate 
 void SeeRewardedAdThrough(ADMob::ADCompleteDelegate onReward, ADMob::ADCompleteDelegate onNoReward) {
     auto ads = ADMob::Instance();
     if (!ads || !onReward) {
-        Log::Error(ads ? "rewarded ad: nothing to pay out; no rewarded ad" : "rewarded ad: no ad service; no rewarded ad");
+        Log::Error(ads ? "rewarded ad: nothing to pay out; no rewarded ad"
+                       : "rewarded ad: no ad service; no rewarded ad");
         if (onNoReward) onNoReward();
         return;
     }
