@@ -1,15 +1,13 @@
 #!/usr/bin/env python3
-"""Cases of scripts/check-layers.py on small made-up source trees."""
-import importlib.util
+"""Cases of scripts/check_layers.py on small made-up source trees."""
 import os
 import sys
 import tempfile
 import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("check_layers", os.path.join(HERE, "..", "..", "scripts", "check-layers.py"))
-check_layers = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(check_layers)
+sys.dont_write_bytecode = True   # leave no cache beside the script
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+import check_layers  # noqa: E402  (the script under test, found through the path above)
 
 
 def make_tree(root, folders):

@@ -11,7 +11,7 @@ The game targets must form no cycle, and each may depend only on targets of a lo
 (LAYERS below). A new game folder gets a line in LAYERS.
 
 Exit status 0 when all holds; otherwise 1, with one line per fault.
-Usage: scripts/check-layers.py [source root]   (default: the folder above scripts/)
+Usage: scripts/check_layers.py [source root]   (default: the folder above scripts/)
 """
 import os
 import re
@@ -138,7 +138,7 @@ def check(root):
 
     for folder in folders:
         if folder not in layer_of:
-            faults.append(f"game/{folder}: not in the layer list of scripts/check-layers.py; give it a layer")
+            faults.append(f"game/{folder}: not in the layer list of scripts/check_layers.py; give it a layer")
             continue
         for dep in sorted(graph.get(folder, ())):
             if dep in layer_of and layer_of[dep] >= layer_of[folder]:
