@@ -67,6 +67,7 @@ void GameManager::Awake() {
 }
 
 void GameManager::Start() {
+    if (!IsInstance()) return;   // a copy only waits for its object to go
     imageNum = StageCharacter(StageNum, static_cast<int>(cardManager->girlTextures.size()));
     RefreshRunnerCard();
     StartCoroutine(StartAfterLoadCou());
@@ -78,6 +79,7 @@ void GameManager::Start() {
 }
 
 void GameManager::FixedUpdate() {
+    if (!IsInstance()) return;
     if (isActualImage) return;
     CardDB& record = cardManager->cardDBs[imageNum];
     if (gemCount >= kMeterPerLevel && record.currentCardLevel < kHighestRunLevel) {

@@ -28,6 +28,7 @@ void UIManager::Awake() {
 }
 
 void UIManager::Start() {
+    if (!IsInstance()) return;
     if (SceneManager::GetActiveScene().name != "GameScene") return;
     auto gm = GameManager::Instance();
     if (!gm) return;

@@ -109,6 +109,7 @@ void TradeManager::Awake() {
 }
 
 void TradeManager::Start() {
+    if (!IsInstance()) return;   // a copy only waits for its object to go
     isPlayingAnim = true;
     OpponentTradingCard.clear();
     EnemyCards.clear();
