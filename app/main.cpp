@@ -26,7 +26,7 @@
 #include "engine/save/SaveTool.h"
 #include "engine/time/Time.h"
 #include "game/bot/Bot.h"
-#include "game/scenes/Launch.h"
+#include "game/launch/Launch.h"
 #include "ShotTriggers.h"
 
 using namespace velmoro;

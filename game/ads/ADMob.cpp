@@ -243,7 +243,6 @@ struct ADMob::SdkState : std::enable_shared_from_this<ADMob::SdkState> {
 
 // [SECTION] Statics
 
-Ref<ADMob> ADMob::instance;
 ActionEvent ADMob::OnRewardAdComplete;
 ActionEvent ADMob::OnRewardedInterstitialAdComplete;
 
@@ -260,8 +259,6 @@ void InstallResetHook() {
     (void)installed;
 }
 } // namespace
-
-Ref<ADMob> ADMob::Instance() { return instance; }
 
 void ADMob::AddMethodOnRewardAdComplete(ADCompleteDelegate newMethod) {
     OnRewardAdComplete.Clear();
@@ -304,12 +301,7 @@ void ADMob::ApplySettings(const AdSettings& s) {
 
 void ADMob::Awake() {
     InstallResetHook();
-    if (instance && instance.get() != this) {
-        Destroy(Ref<GameObject>(gameObject()));
-        return;
-    }
-    instance = Ref<ADMob>(this);
-    DontDestroyOnLoad(Ref<GameObject>(gameObject()));
+    if (!RegisterInstance()) return;
     bannerId = AndroidBannerId;
     interId = AndroidInterstitalId;
     rewardedId = AndroidRewardedId;
@@ -319,12 +311,12 @@ void ADMob::Awake() {
 }
 
 void ADMob::Start() {
-    if (instance.get() != this) return;
+    if (!IsInstance()) return;
     if (InitializeOnStart) InitializeAds();
 }
 
 void ADMob::InitializeAds() {
-    if (instance.get() != this || initialized_) return;
+    if (!IsInstance() || initialized_) return;
     initialized_ = true;
     // The main-thread queue belongs to the platform and exists from the start: nothing to create
     auto network = Sdk();
@@ -346,7 +338,7 @@ void ADMob::InitializeAds() {
 }
 
 void ADMob::Update() {
-    if (instance.get() != this) return;
+    if (!IsInstance()) return;
     if (EnableTimedInterstitalAds && !FlagInterstitial_) {
         elapsedTime_ += Time::deltaTime();
         if (elapsedTime_ >= duration) FlagInterstitial_ = true;
@@ -354,7 +346,7 @@ void ADMob::Update() {
 }
 
 void ADMob::OnApplicationPause(bool paused) {
-    if (paused || instance.get() != this || !EnableAppOpenOnResume) return;
+    if (paused || !IsInstance() || !EnableAppOpenOnResume) return;
     // Back from our own full-screen ad (or the store review): that return shows nothing
     if (isADShowing) {
         isADShowing = false;
@@ -364,7 +356,7 @@ void ADMob::OnApplicationPause(bool paused) {
 }
 
 void ADMob::OnDestroy() {
-    if (instance.get() != this) return;
+    if (!IsInstance()) return;
     if (_bannerView) _bannerView->Destroy();
     _bannerView.reset();
     for (Format f : {Format::Interstitial, Format::Rewarded, Format::RewardedInterstitial, Format::AppOpen})

@@ -8,6 +8,7 @@
 #include "engine/sdk/AdsSdk.h"
 #include "game/ads/AdSettingsLoader.h"
 #include "game/util/ActionEvent.h"
+#include "game/util/SingletonPersistent.h"
 
 namespace velmoro {
 
@@ -22,7 +23,7 @@ namespace velmoro {
 // except where said otherwise.
 //
 // Survives every scene load; a second copy destroys its own object when the scene creates it.
-class ADMob : public Behaviour {
+class ADMob : public SingletonPersistent<ADMob> {
 public:
     enum class AdType { Rewarded = 0, Interstitial = 1, AppOpen = 2 };
     // Every reward completion: no arguments, no result
@@ -56,7 +57,7 @@ public:
     void ApplySettings(const AdSettings& settings);
 
     // [SECTION] The service
-    static Ref<ADMob> Instance();
+    using SingletonPersistent::Instance;
 
     // Initializes the ads SDK and, when it is ready, loads every format; only the first call counts
     void InitializeAds();
@@ -131,8 +132,6 @@ private:
     Routine ShowLoadFailed();
     Routine InvokeRewardAdComplete();
     Routine InvokeRewardedInterstitialAdComplete();
-
-    static Ref<ADMob> instance;
 
     // Test identifiers of the network (from the settings file)
     std::string _bannerAdTestUnitId, _rewardedAdTestUnitId, _appOpenadTestUnitId, _interstitialAdTestUnitId,

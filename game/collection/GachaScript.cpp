@@ -9,8 +9,8 @@
 #include "engine/anim/MeshRenderer.h"
 #include "engine/anim/SpriteRenderer.h"
 #include "engine/time/Random.h"
-#include "game/ads/ADActionManager.h"
-#include "game/ads/ADMob.h"
+#include "game/ads/RewardedAd.h"
+#include "game/core/RewardActions.h"
 #include "game/core/SaveKeys.h"
 #include "game/run/EndingUI.h"
 #include "game/run/GameManager.h"
@@ -158,8 +158,7 @@ void GachaScript::RouteOn() {
 }
 
 void GachaScript::GetReward() {
-    ADMob::AddMethodOnRewardAdComplete(ADMob::Bind(ADActionManager::Instance(), &ADActionManager::GetAnotherCardPack));
-    if (auto ads = ADMob::Instance()) ads->ShowRewardedAd();
+    SeeRewardedAdThrough(RewardActions::Find(RewardAction::AnotherCardPack), nullptr);
 }
 
 void GachaScript::Inspect(nlohmann::json& fields) const {

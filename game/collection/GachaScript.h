@@ -40,7 +40,7 @@ public:
     // The buttons
     void ClickOpenCardPack();
     void ClickClaim();
-    // The reward panel's button: another pack for a rewarded ad (ADActionManager::GetAnotherCardPack)
+    // The reward panel's button: another pack for a rewarded ad (RewardAction::AnotherCardPack)
     void GetReward();
 
     // The draw: three cards, each a random player character at a level from the table below,

@@ -22,17 +22,9 @@ nlohmann::json TextureNames(const std::vector<TexturePtr>& textures) {
 
 } // namespace
 
-Ref<CardManager> CardManager::instance;
-
-Ref<CardManager> CardManager::Instance() { return instance; }
-
 void CardManager::Awake() {
     Application::SetTargetFrameRate(60);
-    if (instance && instance.get() != this) {
-        Destroy(Ref<GameObject>(gameObject()));
-        return;
-    }
-    instance = Ref<CardManager>(this);
+    RegisterInstance();
 }
 
 TexturePtr CardManager::SearchSprite(int stageNum) const {

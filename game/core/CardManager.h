@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "game/core/CardArt.h"
 #include "game/core/CardDB.h"
+#include "game/util/SceneSingleton.h"
 
 namespace velmoro {
 
@@ -14,7 +15,7 @@ namespace velmoro {
 //
 // Character indices: player characters 0..P-1 (cardDBs, girlTextures); the collection screens
 // number opponent characters after them, P..P+O-1, and pass P as dbCount to subtract.
-class CardManager : public Behaviour {
+class CardManager : public SceneSingleton<CardManager> {
 public:
     // [SECTION] Scene data and records, in declaration order
     std::vector<CardDB> cardDBs;
@@ -25,7 +26,7 @@ public:
     std::vector<TexturePtr> frameTexture;   // by card level
 
     // The registered manager; empty once its scene is gone
-    static Ref<CardManager> Instance();
+    using SceneSingleton::Instance;
 
     // [SECTION] Look-ups
     // The best ordinary card owned of player character stageNum: level 2, else 1, else 0
@@ -39,9 +40,6 @@ public:
 
     void Awake() override;
     void Inspect(nlohmann::json& fields) const override;
-
-private:
-    static Ref<CardManager> instance;
 };
 
 } // namespace velmoro

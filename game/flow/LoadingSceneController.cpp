@@ -27,22 +27,16 @@ bool AppOpenAdReady() {
 
 } // namespace
 
-Ref<LoadingSceneController> LoadingSceneController::instance;
-
 Ref<LoadingSceneController> LoadingSceneController::Instance() {
-    if (instance) return instance;
-    instance = FindObjectOfType<LoadingSceneController>();
-    // The fresh overlay registers itself during its own Awake (this lookup finds it there)
-    if (!instance) instance = Instantiate<LoadingSceneController>(Resources::Load(kLoadingUIPrefab));
-    return instance;
+    if (auto registered = SingletonPersistent::Instance()) return registered;
+    // One a loaded scene holds that has not woken yet registers when it does
+    if (auto found = FindObjectOfType<LoadingSceneController>()) return found;
+    // A fresh overlay registers itself during its own Awake
+    return Instantiate<LoadingSceneController>(Resources::Load(kLoadingUIPrefab));
 }
 
 void LoadingSceneController::Awake() {
-    if (Instance().get() != this) {
-        Destroy(Ref<GameObject>(gameObject()));
-        return;
-    }
-    DontDestroyOnLoad(Ref<GameObject>(gameObject()));
+    if (!RegisterInstance()) return;
     // Hidden until the first load: an invisible overlay must not swallow the scene's touches
     gameObject().SetActive(false);
 }

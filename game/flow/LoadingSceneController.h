@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "game/util/SingletonPersistent.h"
 
 namespace velmoro {
 
@@ -17,7 +18,7 @@ namespace velmoro {
 // One overlay per run of the app: made from the "LoadingUI_Prefab" template on first use, it
 // survives every scene load and is hidden (inactive, alpha 0) between loads. A second overlay
 // found in a later scene destroys its own object when the scene creates it.
-class LoadingSceneController : public Behaviour {
+class LoadingSceneController : public SingletonPersistent<LoadingSceneController> {
   public:
     // [SECTION] Scene data (set in the template)
     Ref<CanvasGroup> canvasGroup;
@@ -44,8 +45,6 @@ class LoadingSceneController : public Behaviour {
     void OnSceneLoaded(const SceneInfo& scene, LoadSceneMode mode);
     // Fades out and stops listening for the scene
     void Hide();
-
-    static Ref<LoadingSceneController> instance;
 
     std::shared_ptr<AsyncOperation> op;
     Connection sceneLoaded_;

@@ -4,8 +4,9 @@
 
 #include "engine/core/Scene.h"
 #include "engine/platform/Log.h"
-#include "game/ads/ADActionManager.h"
 #include "game/ads/ADMob.h"
+#include "game/ads/RewardedAd.h"
+#include "game/core/RewardActions.h"
 #include "game/core/SaveKeys.h"
 #include "game/run/GameManager.h"
 #include "game/run/UIManager.h"
@@ -92,8 +93,8 @@ void EndingUI::Continue() {
 void EndingUI::RequestEpicCard() {
     auto ui = UIManager::Instance();
     if (ui && ui->canvas) ui->canvas->SetActive(false);
-    ADActionManager::ShowRewardedAd(ADMob::Bind(ADActionManager::Instance(), &ADActionManager::EarnEpicCard),
-                                    ADMob::Bind(Ref<EndingUI>(this), &EndingUI::ShowHudAgain));
+    SeeRewardedAdThrough(RewardActions::Find(RewardAction::EpicCard),
+                         ADMob::Bind(Ref<EndingUI>(this), &EndingUI::ShowHudAgain));
 }
 
 void EndingUI::ShowHudAgain() {

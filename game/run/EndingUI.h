@@ -24,7 +24,7 @@ public:
     // A replay stores no progress: it clears the pending replay. Runs once per panel.
     void Continue();
     // Hides the heads-up display and offers the stage character's higher cards for a rewarded ad
-    // (ADActionManager::EarnEpicCard); the display comes back when the ad brings no reward
+    // (RewardAction::EpicCard); the display comes back when the ad brings no reward
     void RequestEpicCard();
     // Hides the heads-up display
     void restart();

@@ -11,8 +11,9 @@
 #include "engine/platform/Log.h"
 #include "engine/time/Time.h"
 #include "engine/ui/RawImage.h"
-#include "game/ads/ADActionManager.h"
 #include "game/ads/ADMob.h"
+#include "game/ads/RewardedAd.h"
+#include "game/core/RewardActions.h"
 #include "game/core/SaveKeys.h"
 #include "game/run/Final.h"
 #include "game/run/RunnerReaction.h"
@@ -40,20 +41,13 @@ Ref<RawImage> CardFaceImage(const Player& runner, int child) {
 
 } // namespace
 
-Ref<GameManager> GameManager::instance;
-
-Ref<GameManager> GameManager::Instance() { return instance; }
-
 int GameManager::StageCharacter(int stageNum, int characterCount) {
     return stageNum < characterCount ? stageNum : stageNum % characterCount;
 }
 
 void GameManager::Awake() {
     Application::SetTargetFrameRate(60);
-    if (!instance)
-        instance = Ref<GameManager>(this);
-    else
-        Destroy(Ref<GameObject>(gameObject()));
+    if (!RegisterInstance()) return;
 
     if (SaveKeys::StageNum.Exists()) {
         StageNum = SaveKeys::StageNum.Load();
@@ -75,6 +69,7 @@ void GameManager::Awake() {
 }
 
 void GameManager::Start() {
+    if (!IsInstance()) return;   // a copy only waits for its object to go
     imageNum = StageCharacter(StageNum, static_cast<int>(cardManager->girlTextures.size()));
     RefreshRunnerCard();
     StartCoroutine(StartAfterLoadCou());
@@ -88,6 +83,7 @@ void GameManager::Start() {
 }
 
 void GameManager::FixedUpdate() {
+    if (!IsInstance()) return;
     if (isActualImage) return;
     CardDB& record = cardManager->cardDBs[imageNum];
     if (gemCount >= kMeterPerLevel && record.currentCardLevel < kHighestRunLevel) {
@@ -159,8 +155,8 @@ void GameManager::CardPackButton() {
     if (FinishCrossed()) return;
     // Stood still before the ad is asked for: without a reward the stage goes on at once
     Time::SetTimeScale(0);
-    ADActionManager::ShowRewardedAd(ADMob::Bind(ADActionManager::Instance(), &ADActionManager::GetNewCardPack),
-                                    ADMob::Bind(Ref<GameManager>(this), &GameManager::ResumeWithoutCardPack));
+    SeeRewardedAdThrough(RewardActions::Find(RewardAction::NewCardPack),
+                         ADMob::Bind(Ref<GameManager>(this), &GameManager::ResumeWithoutCardPack));
 }
 
 void GameManager::ResumeWithoutCardPack() { Time::SetTimeScale(1); }

@@ -3,6 +3,7 @@
 #include "engine/path/SplinePath.h"
 #include "game/core/CardManager.h"
 #include "game/run/Player.h"
+#include "game/util/SceneSingleton.h"
 
 namespace velmoro {
 
@@ -14,7 +15,7 @@ namespace velmoro {
 //
 // Lives with its scene: every stage, replay and return from another scene loads "GameScene"
 // anew, so the meter starts at 0 and the card at the level stored in its record.
-class GameManager : public Behaviour {
+class GameManager : public SceneSingleton<GameManager> {
 public:
     // [SECTION] Fields, in declaration order
     int gemCount = 0;   // the stage's level meter: gates and traps move it; never saved
@@ -33,7 +34,7 @@ public:
     bool isCardPackOpened = false;
 
     // The controller of the running stage; empty once its scene is gone
-    static Ref<GameManager> Instance();
+    using SceneSingleton::Instance;
 
     // [SECTION] Actions
     // Leaves for the next scene at once: "MergeScene" when StageNum is a multiple of 5, else
@@ -46,7 +47,7 @@ public:
     void SpendGems(int value);
     void GoToMerge();
     // The heads-up card pack button: a rewarded ad for a pack, with the stage stood still until
-    // it ends. Its reward (ADActionManager::GetNewCardPack) lets time run and starts CardPack; when
+    // it ends. Its reward (RewardAction::NewCardPack) lets time run and starts CardPack; when
     // no reward comes of the ad (none ready, closed early) time runs again and the button stays.
     // Refused once the finish line is crossed (the button is gone by then too)
     void CardPackButton();
@@ -79,7 +80,6 @@ private:
     void SettleCardPackButton();
     void ResumeWithoutCardPack();
 
-    static Ref<GameManager> instance;
 };
 
 } // namespace velmoro

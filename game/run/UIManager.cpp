@@ -22,20 +22,13 @@ void SetShown(std::initializer_list<const Ref<GameObject>*> objects, bool shown)
 
 } // namespace
 
-Ref<UIManager> UIManager::instance;
-
-Ref<UIManager> UIManager::Instance() { return instance; }
-
 void UIManager::Awake() {
     Application::SetTargetFrameRate(60);
-    if (instance && instance.get() != this) {
-        Destroy(Ref<GameObject>(gameObject()));
-        return;
-    }
-    instance = Ref<UIManager>(this);
+    RegisterInstance();
 }
 
 void UIManager::Start() {
+    if (!IsInstance()) return;
     if (SceneManager::GetActiveScene().name != "GameScene") return;
     auto gm = GameManager::Instance();
     if (!gm) return;

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/GameObject.h"
+#include "game/util/SceneSingleton.h"
 
 namespace velmoro {
 
@@ -7,7 +8,7 @@ namespace velmoro {
 // data, on the controller's object), the per-stage rules for which of them a stage offers, the
 // gem counter and the trade button's action. The trade scene has one too, for its trade-failed
 // panel; there its first frame does nothing.
-class UIManager : public Behaviour {
+class UIManager : public SceneSingleton<UIManager> {
 public:
     // [SECTION] Scene data, in declaration order
     Ref<GameObject> TutoOneUI;              // tutorial at stage 1 before the first trade
@@ -28,7 +29,7 @@ public:
     Ref<GameObject> gemCounter;             // its child 0's child 1 carries the count's label
 
     // The registered heads-up display; empty once its scene is gone
-    static Ref<UIManager> Instance();
+    using SceneSingleton::Instance;
 
     void StartTrade();
     // The balance of the running stage's GameManager, in decimal, on the gem counter
@@ -38,9 +39,6 @@ public:
     // Which buttons and tutorials this stage offers (the run scene only)
     void Start() override;
     void Inspect(nlohmann::json& fields) const override;
-
-private:
-    static Ref<UIManager> instance;
 };
 
 } // namespace velmoro

@@ -7,10 +7,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/Ui.h"
-#include "game/ads/ADActionManager.h"
 #include "game/ads/ADMob.h"
 #include "game/flow/LoadingManager.h"
 #include "game/scenes/ServiceObjects.h"
+#include "game/rewards/ADActionManager.h"
 
 namespace velmoro::game {
 

@@ -8,16 +8,6 @@ namespace velmoro {
 
 const std::string GooglePlayManager::REVIEW_URL = StoreReview::StorePageUrl("com.brindlewick.velmoro");
 
-Ref<GooglePlayManager> GooglePlayManager::instance;
-
-Ref<GooglePlayManager> GooglePlayManager::Instance() { return instance; }
-
-void GooglePlayManager::Awake() { instance = Ref<GooglePlayManager>(this); }
-
-void GooglePlayManager::OnDestroy() {
-    if (instance.get() == this) instance.Reset();
-}
-
 void GooglePlayManager::OpenUrl() { Application::OpenURL(REVIEW_URL); }
 
 void GooglePlayManager::LaunchReview() {

@@ -4,19 +4,20 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/sdk/StoreReviewSdk.h"
+#include "game/util/SceneSingleton.h"
 
 namespace velmoro {
 
 // The store rating flow as a scene component, for buttons wired in the scene data: the same flow
 // as StoreReview, for the game's fixed package identifier, keeping its review manager. It leaves
 // the ad service's flags alone. Nothing in the game's code calls it.
-class GooglePlayManager : public Behaviour {
+class GooglePlayManager : public SceneSingleton<GooglePlayManager> {
 public:
     // The game's store page
     static const std::string REVIEW_URL;
 
-    // Set when the scene creates the component, cleared when it is destroyed
-    static Ref<GooglePlayManager> Instance();
+    // The first one the scene creates (a second destroys its own object); empty once it is gone
+    using SceneSingleton::Instance;
 
     void LaunchReview();
     void OpenUrl();
@@ -24,12 +25,9 @@ public:
     // The review manager of the last launch
     const std::shared_ptr<ReviewManager>& reviewManager() const { return _reviewManager; }
 
-    void Awake() override;
-    void OnDestroy() override;
 
 private:
     std::shared_ptr<ReviewManager> _reviewManager;
-    static Ref<GooglePlayManager> instance;
 };
 
 } // namespace velmoro

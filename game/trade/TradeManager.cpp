@@ -67,10 +67,6 @@ const char* ToString(TradeManager::TradeState state) {
     return "?";
 }
 
-Ref<TradeManager> TradeManager::instance;
-
-Ref<TradeManager> TradeManager::Instance() { return instance; }
-
 void TradeManager::SetPlayerCost(int32_t value) {
     PlayerCost = value;
     if (valueSlider) valueSlider->UpdateSliderValue();
@@ -90,10 +86,7 @@ void TradeManager::CloseTrade() {
 
 void TradeManager::Awake() {
     Application::SetTargetFrameRate(60);
-    if (!instance)
-        instance = Ref<TradeManager>(this);
-    else if (instance.get() != this)
-        Destroy(Ref<GameObject>(gameObject()));
+    if (!RegisterInstance()) return;
 
     cardManager = GetComponent<CardManager>();
     if (cardManager) {
@@ -117,6 +110,7 @@ void TradeManager::Awake() {
 }
 
 void TradeManager::Start() {
+    if (!IsInstance()) return;   // a copy only waits for its object to go
     isPlayingAnim = true;
     OpponentTradingCard.clear();
     EnemyCards.clear();

@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "game/core/CardManager.h"
 #include "game/trade/TradingCard.h"
+#include "game/util/SceneSingleton.h"
 
 namespace velmoro {
 
@@ -24,7 +25,7 @@ class ValueSlider;
 // which clears it when done. Once the trade is decided (a refusal, or the end of an agreed trade
 // has begun) the flag stays set, so nothing the player does can change the records that are about
 // to be saved, or thrown away.
-class TradeManager : public Behaviour {
+class TradeManager : public SceneSingleton<TradeManager> {
 public:
     // Each side's latest declared action
     enum class TradeState : int32_t {
@@ -64,7 +65,7 @@ public:
     int32_t StageNum = 0;
     int32_t isTradeUI = 0;
 
-    static Ref<TradeManager> Instance();
+    using SceneSingleton::Instance;
 
     // The offers; setting one moves the slider
     int32_t playerCost() const { return PlayerCost; }
@@ -107,7 +108,6 @@ public:
 private:
     void ChooseScamCard(GameObject& card, int32_t& cost);
 
-    static Ref<TradeManager> instance;
     bool tradeOver_ = false;
     bool endOfTradeStarted_ = false;
 };

@@ -4,18 +4,6 @@
 
 namespace velmoro::trade {
 
-Ref<UIManager> UIManager::instance;
-
-Ref<UIManager> UIManager::Instance() { return instance; }
-
-void UIManager::Awake() {
-    if (instance && instance.get() != this) {
-        Destroy(Ref<GameObject>(gameObject()));
-        return;
-    }
-    instance = Ref<UIManager>(this);
-}
-
 void UIManager::Inspect(nlohmann::json& fields) const {
     Behaviour::Inspect(fields);
     fields["tradeEndingUI"] = tradeEndingUI ? tradeEndingUI->name : "";

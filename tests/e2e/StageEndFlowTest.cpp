@@ -9,9 +9,9 @@
 #include "engine/platform/Log.h"
 #include "engine/ui/Button.h"
 #include "game/core/SaveKeys.h"
+#include "game/launch/Launch.h"
 #include "game/run/GameManager.h"
 #include "game/run/UIManager.h"
-#include "game/scenes/Launch.h"
 #include "game/scenes/SceneContent.h"
 #include "tests/game/core/TempStore.h"
 

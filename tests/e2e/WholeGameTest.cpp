@@ -10,8 +10,8 @@
 #include "game/bot/Bot.h"
 #include "game/core/SaveKeys.h"
 #include "game/core/SlotState.h"
-#include "game/scenes/Launch.h"
-#include "game/scenes/RunProgress.h"
+#include "game/launch/Launch.h"
+#include "game/launch/RunProgress.h"
 #include "game/scenes/SceneContent.h"
 #include "tests/game/core/TempStore.h"
 

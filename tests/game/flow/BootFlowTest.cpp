@@ -11,7 +11,7 @@
 #include "game/ads/ADMob.h"
 #include "game/flow/LoadingManager.h"
 #include "game/flow/LoadingSceneController.h"
-#include "game/scenes/Launch.h"
+#include "game/launch/Launch.h"
 #include "tests/game/core/TempStore.h"
 
 using namespace velmoro;

@@ -1,15 +1,16 @@
-#include "game/ads/ADActionManager.h"
+#include "game/rewards/ADActionManager.h"
 
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Scene.h"
-#include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/ads/ADMob.h"
+#include "game/core/RewardActions.h"
 #include "game/core/SaveKeys.h"
 #include "game/run/GameManager.h"
 #include "game/run/Nothanks.h"
@@ -21,15 +22,24 @@ namespace velmoro {
 namespace {
 
 constexpr float kFlashSeconds = 1.5f;
-// Real time after the first frame back from an ad within which its reward must have run; the
-// simulated network's reward runs one frame after that first frame, a device's a little later
-constexpr float kRewardArrivalSeconds = 0.5f;
 // A card from the epic-card reward goes up to this level (the top card is the reward gate's)
 constexpr int kEpicRewardTopLevel = 2;
 // The flash lies over every screen of the game, under the load-failed panel
 constexpr int kFlashSortingOrder = 800;
 
 } // namespace
+
+void ADActionManager::Awake() {
+    if (!RegisterInstance()) return;
+    Ref<ADActionManager> self(this);
+    RewardActions::Set(RewardAction::NewCardPack, self, ADMob::Bind(self, &ADActionManager::GetNewCardPack));
+    RewardActions::Set(RewardAction::AnotherCardPack, self, ADMob::Bind(self, &ADActionManager::GetAnotherCardPack));
+    RewardActions::Set(RewardAction::EpicCard, self, ADMob::Bind(self, &ADActionManager::EarnEpicCard));
+}
+
+void ADActionManager::OnDestroy() {
+    if (IsInstance()) RewardActions::Clear();
+}
 
 void ADActionManager::Start() {
     if (!IsInstance()) return;
@@ -140,42 +150,6 @@ Routine ADActionManager::FadeOutRoutine() {
     if (!group) co_return;
     group->alpha = 0;
     group->gameObject().SetActive(false);
-}
-
-// [SECTION] Seeing a rewarded ad through
-
-void ADActionManager::ShowRewardedAd(ADMob::ADCompleteDelegate onReward, ADMob::ADCompleteDelegate onNoReward) {
-    auto router = Instance();
-    auto ads = ADMob::Instance();
-    if (!router || !ads) {
-        Log::Error("reward router: no ad service or router; no rewarded ad");
-        if (onNoReward) onNoReward();
-        return;
-    }
-    auto rewarded = std::make_shared<bool>(false);
-    ADMob::AddMethodOnRewardAdComplete([rewarded, onReward] {
-        *rewarded = true;
-        if (onReward) onReward();
-    });
-    ads->ShowRewardedAd();
-    // An ad that goes on screen asks for the app's pause at once; without one the ad service
-    // shows its load-failed panel (or the ad failed to open) and no reward can come
-    if (!Application::pauseRequested()) {
-        Log::Info("reward router: no rewarded ad on screen");
-        if (onNoReward) onNoReward();
-        return;
-    }
-    router->StartCoroutine(router->SeeRewardThrough(rewarded, std::move(onNoReward)));
-}
-
-Routine ADActionManager::SeeRewardThrough(std::shared_ptr<bool> rewarded, ADMob::ADCompleteDelegate onNoReward) {
-    // The pause stays asked for while the ad is up (and no game frame runs then): this goes on
-    // in the first frame back
-    co_await WaitUntil([] { return !Application::pauseRequested(); });
-    co_await WaitForSecondsRealtime{kRewardArrivalSeconds};
-    if (*rewarded) co_return;
-    Log::Info("reward router: the rewarded ad ended without a reward");
-    if (onNoReward) onNoReward();
 }
 
 void ADActionManager::Inspect(nlohmann::json& fields) const {

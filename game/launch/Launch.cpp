@@ -1,4 +1,4 @@
-#include "game/scenes/Launch.h"
+#include "game/launch/Launch.h"
 
 #include <cmath>
 #include <memory>
@@ -10,11 +10,11 @@
 #include "engine/time/Time.h"
 #include "game/ads/LoadFailedPanel.h"
 #include "game/flow/LoadingUIPrefab.h"
+#include "game/launch/RunProgress.h"
 #include "game/scenes/BootScene.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/IntroScene.h"
 #include "game/scenes/MergeScene.h"
-#include "game/scenes/RunProgress.h"
 #include "game/scenes/SceneContent.h"
 #include "game/scenes/ServiceObjects.h"
 #include "game/scenes/Tracks.h"

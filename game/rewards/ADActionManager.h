@@ -1,20 +1,18 @@
 #pragma once
-#include <memory>
-
 #include "engine/core/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
-#include "game/ads/ADMob.h"
-#include "game/core/SingletonPersistent.h"
+#include "game/util/SingletonPersistent.h"
 
 namespace velmoro {
 
 // The reward router: the game actions that a completed rewarded ad triggers, kept on an object
 // that survives every scene load so that the action still has somewhere to run when the ad comes
-// back. A screen registers one of these methods with ADMob::AddMethodOnRewardAdComplete and asks
-// for the ad; the ad service calls it on the main thread. Actions that need a timed sequence run
-// it here. The actions expect the scene that asked to be still loaded: the run scene's
-// GameManager and UIManager, or the trade scene's TradeManager (each is checked and the action
-// logs and does nothing without it).
+// back. It sits above the run, the trade and the card pack screen, and none of them names it: when
+// it wakes it registers the actions they pay out in RewardActions (and removes them when it goes);
+// a screen looks its action up there and hands it to SeeRewardedAdThrough, and the ad service
+// calls it on the main thread. Actions that need a timed sequence run it here. The actions expect
+// the scene that asked to be still loaded: the run scene's GameManager and UIManager, or the trade
+// scene's TradeManager (each is checked and the action logs and does nothing without it).
 //
 // It also carries eleven flags for scenes to hand each other; nothing in the game reads them yet.
 class ADActionManager : public SingletonPersistent<ADActionManager> {
@@ -38,17 +36,6 @@ public:
     void GoRun();
     // Flashes uiElement for 1.5 s of game time
     Routine FadeOutRoutine();
-
-    // [SECTION] Seeing a rewarded ad through
-    // Registers onReward as the single pending completion and shows the rewarded ad, as
-    // AddMethodOnRewardAdComplete + ShowRewardedAd do; and when no reward comes of it, runs
-    // onNoReward, so a screen that stopped time or hid itself for the ad comes back:
-    //  - at once, when no ad goes on screen (none is ready: the load-failed panel shows; or it
-    //    failed to open), and when there is no router or ad service at all;
-    //  - otherwise once the app is back from the ad and the reward has had its frames to arrive
-    //    (it reaches the main thread in the first frame back and runs one frame later).
-    // Callers stop time or hide themselves before the call, since onNoReward may run inside it.
-    static void ShowRewardedAd(ADMob::ADCompleteDelegate onReward, ADMob::ADCompleteDelegate onNoReward);
 
     // [SECTION] Cross-scene flags, all false when the router is created
     bool IsContinue() const { return isContinue; }
@@ -77,11 +64,13 @@ public:
     // The surviving router clears seven of the flags on its first frame; isFailedReward and the
     // last three are left as they are
     void Start() override;
+    // Registers (or destroys a copy) and fills RewardActions; OnDestroy empties it again
+    void Awake() override;
+    void OnDestroy() override;
     void Inspect(nlohmann::json& fields) const override;
 
 private:
     Routine CardPackReward();
-    Routine SeeRewardThrough(std::shared_ptr<bool> rewarded, ADMob::ADCompleteDelegate onNoReward);
 
     bool isContinue = false;
     bool isRestart = false;

@@ -1,4 +1,4 @@
-#include "game/scenes/RunProgress.h"
+#include "game/launch/RunProgress.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "game/scenes/Launch.h"
+#include "game/launch/Launch.h"
 
 namespace velmoro::game {
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "game/collection/GachaScript.h"
+#include "game/core/RewardActions.h"
 #include "game/run/Nothanks.h"
 #include "tests/game/run/StageEndFixture.h"
 
@@ -70,6 +71,31 @@ TEST_F(RouterTest, FirstFrameClearsSevenFlagsAndACopyInALaterSceneLeavesTheRoute
     EXPECT_EQ(ADActionManager::Instance(), router);
     EXPECT_EQ(FindObjectsOfType<ADActionManager>(true).size(), 1u);
     EXPECT_EQ(FlagsOf(*router), std::vector<bool>(11, true));
+}
+
+TEST_F(RouterTest, TheRouterFillsTheRewardTableWhileItLives) {
+    struct Case {
+        RewardAction key;
+        const char* line;   // what the router's action logs without a run scene
+    };
+    const Case cases[] = {
+        {RewardAction::NewCardPack, "GetNewCardPack without a run scene"},
+        {RewardAction::AnotherCardPack, "GetAnotherCardPack"},
+        {RewardAction::EpicCard, "EarnEpicCard without a run scene"},
+    };
+    for (const Case& c : cases) EXPECT_FALSE(RewardActions::Find(c.key)) << c.line;
+    CreateRouter();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        auto action = RewardActions::Find(c.key);
+        ASSERT_TRUE(action);
+        LogCapture log;
+        action();
+        EXPECT_TRUE(log.Contains(c.line));
+    }
+    Destroy(Ref<GameObject>(router->gameObject()));
+    host.Step();
+    for (const Case& c : cases) EXPECT_FALSE(RewardActions::Find(c.key)) << c.line;
 }
 
 // [SECTION] The epic card
