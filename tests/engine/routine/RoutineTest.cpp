@@ -50,6 +50,16 @@ Routine ManyInARow(int n, int* done) {
     *done = n;
 }
 
+// Each notes the frame it goes on in
+Routine ZeroScaledWait(int64_t* at) {
+    co_await WaitForSeconds{0.0f};
+    *at = Time::frameCount();
+}
+Routine ZeroRealtimeWait(int64_t* at) {
+    co_await WaitForSecondsRealtime{0.0f};
+    *at = Time::frameCount();
+}
+
 // Starts a routine from its Update in one chosen frame
 struct StartsInUpdate : Behaviour {
     int64_t startFrame = 0;
@@ -161,16 +171,7 @@ TEST_F(Routines, ZeroWaitsResumeOnTheNextFrame) {
     struct Case {
         const char* what;
         Routine (*wait)(int64_t*);
-    } cases[] = {
-        {"WaitForSeconds(0)", [](int64_t* at) -> Routine {
-             co_await WaitForSeconds{0.0f};
-             *at = Time::frameCount();
-         }},
-        {"WaitForSecondsRealtime(0)", [](int64_t* at) -> Routine {
-             co_await WaitForSecondsRealtime{0.0f};
-             *at = Time::frameCount();
-         }},
-    };
+    } cases[] = {{"WaitForSeconds(0)", ZeroScaledWait}, {"WaitForSecondsRealtime(0)", ZeroRealtimeWait}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         int64_t resumedAt = -1;
