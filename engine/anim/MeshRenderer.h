@@ -29,7 +29,7 @@ class MeshRenderer : public Behaviour {
 public:
     MeshKind mesh = MeshKind::Quad;
     glm::vec3 size{1.0f};
-    int sortingOrder = 0;   // ties in the painter's sort: higher draws later (on top)
+    int sortingOrder = 0;   // ties in the painter's sort: higher draws later (on top); negative: ground
 
     // This renderer's own material, copied from the shared one on first use (or made empty)
     Material& material();

@@ -134,9 +134,43 @@ void Runtime::RefreshTree(GameObject& root, bool) {
     std::vector<Ref<Component>> comps;
     for (GameObject* g : changed)
         for (auto& c : g->components_) comps.emplace_back(c.get());
+    if (propagating_ > 0) {
+        // Switched or moved from inside an OnEnable/OnDisable: the flags are already right, the
+        // callbacks wait until the change being propagated has reached every object
+        deferredTree_.insert(deferredTree_.end(), comps.begin(), comps.end());
+        return;
+    }
+    Propagate(comps);
+}
+
+void Runtime::Propagate(const std::vector<Ref<Component>>& comps) {
+    ++propagating_;
+    CallTree(comps);
+    if (propagating_ == 1) {
+        // Changes made by those callbacks, in the order they were made; theirs come after them
+        constexpr int kMaxRounds = 64;
+        for (int round = 0; !deferredTree_.empty(); ++round) {
+            auto next = std::move(deferredTree_);
+            deferredTree_.clear();
+            if (round == kMaxRounds) {
+                std::string name = next.front() ? next.front()->name() : std::string("?");
+                Log::Error("runtime: \"" + name + "\" is still switched on and off by OnEnable/OnDisable after " +
+                           std::to_string(kMaxRounds) +
+                           " rounds; the rest is dropped. Switch objects from Update or a routine instead");
+                break;
+            }
+            CallTree(next);
+        }
+    }
+    --propagating_;
+}
+
+void Runtime::CallTree(const std::vector<Ref<Component>>& comps) {
     for (auto& c : comps) {
         if (!c) continue;
-        if (!entering) Scheduler::Get().StopOwnedBy(c->life().get());
+        // Routines end with their object's activity; one moved back into an active tree by an
+        // earlier callback of this propagation keeps them
+        if (!c->gameObject().activeInHierarchy_) Scheduler::Get().StopOwnedBy(c->life().get());
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) Refresh(*b);
     }
 }
@@ -147,8 +181,7 @@ void Runtime::EndBuild() {
     if (--building_ > 0) return;
     auto list = std::move(buildList_);
     buildList_.clear();
-    for (auto& c : list)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) Refresh(*b);
+    Propagate(list);
 }
 
 void Runtime::RunStarts() {
@@ -407,6 +440,8 @@ void Runtime::Reset() {
     componentDestroyQueue_.clear();
     objects_.clear();
     building_ = 0;
+    propagating_ = 0;
+    deferredTree_.clear();
     fixedAccumulator_ = 0;
     needsCollect_ = false;
     persistent_ = std::make_unique<Scene>(Scene{"DontDestroyOnLoad", -1, true});

@@ -76,6 +76,10 @@ private:
     void Collect();
     void CarryOutLoad(int buildIndex);
     void SetSceneOfTree(GameObject& g, Scene* s);
+    // Awake/OnEnable/OnDisable of these components as their objects now stand, then of what those
+    // callbacks switched or moved (deferred until the outermost propagation gets to it)
+    void Propagate(const std::vector<Ref<Component>>& comps);
+    void CallTree(const std::vector<Ref<Component>>& comps);
     static void Call(Behaviour& b, void (Behaviour::*fn)(), const char* what);
 
     struct HookEntry {
@@ -93,6 +97,8 @@ private:
     std::vector<Ref<Component>> componentDestroyQueue_;
     bool needsCollect_ = false;
     int building_ = 0;
+    int propagating_ = 0;
+    std::vector<Ref<Component>> deferredTree_;
     uint64_t nextOrder_ = 1;
     double fixedAccumulator_ = 0;
 

@@ -59,6 +59,8 @@ public:
         return *this;
     }
     ~Connection() { Reset(); }
+    // Still subscribed
+    explicit operator bool() const { return bool(drop_); }
     void Reset() {
         if (drop_) drop_();
         drop_ = nullptr;

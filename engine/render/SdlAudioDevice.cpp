@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include <SDL.h>
@@ -59,6 +61,31 @@ struct SdlAudioDevice::Impl {
     };
 };
 
+namespace {
+
+bool HasSoundCard() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", ec))
+        if (entry.path().filename().string().rfind("pcm", 0) == 0) return true;
+    return false;
+}
+
+void ChooseDriver(const char* name) { SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, name, SDL_HINT_OVERRIDE); }
+
+} // namespace
+
+std::vector<std::string> QuietAudioDrivers(const std::vector<std::string>& sdlOrder, bool soundCard, bool dsp) {
+    std::vector<std::string> out;
+    for (const std::string& name : sdlOrder) {
+        if (name == "dummy" || name == "disk") continue;   // not outputs
+        // Without a card these print ALSA's "cannot find card" errors (sndio falls back on ALSA)
+        if ((name == "alsa" || name == "sndio") && !soundCard) continue;
+        if (name == "dsp" && !dsp) continue;
+        out.push_back(name);
+    }
+    return out;
+}
+
 SdlAudioDevice::SdlAudioDevice(bool playing) : impl_(std::make_unique<Impl>()) {
     auto open = [this]() -> SDL_AudioDeviceID {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
@@ -69,15 +96,31 @@ SdlAudioDevice::SdlAudioDevice(bool playing) : impl_(std::make_unique<Impl>()) {
         want.samples = 1024;
         want.callback = Impl::Callback;
         want.userdata = impl_.get();
-        return SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (!device) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return device;
     };
-    impl_->device = open();
+    const char* chosen = SDL_getenv("SDL_AUDIODRIVER");
+    if (chosen && *chosen) {
+        // The driver the user named, and only that one
+        impl_->device = open();
+    } else {
+        // SDL's own search would go on to ALSA, which on a machine without a card writes a page
+        // of errors to stderr: try, in SDL's order, only the drivers that fail quietly
+        std::vector<std::string> order;
+        for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) order.emplace_back(SDL_GetAudioDriver(i));
+        for (const std::string& name : QuietAudioDrivers(order, HasSoundCard(), std::filesystem::exists("/dev/dsp"))) {
+            ChooseDriver(name.c_str());
+            impl_->device = open();
+            if (impl_->device) break;
+        }
+    }
     if (!impl_->device) {
-        Log::Info(std::string("audio: no output device (") + SDL_GetError() + "); using the dummy driver");
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+        Log::Info("audio: no sound output found; playing silently (dummy driver)");
+        ChooseDriver("dummy");
         impl_->device = open();
     }
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     if (!impl_->device) {
         Log::Error(std::string("audio: cannot open even the dummy driver: ") + SDL_GetError());
         return;

@@ -2,14 +2,17 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/anim/AudioDevice.h"
 
 namespace velmoro {
 
 // The audio sources' sounds through SDL: a small mixer on SDL's audio thread (44.1 kHz, mono float,
-// any number of voices, each with its volume, looping or not). Where no audio device opens, SDL's
-// dummy driver takes over so the game runs anyway, silently.
+// any number of voices, each with its volume, looping or not). Unless SDL_AUDIODRIVER names a
+// driver, the drivers that fail quietly are tried in SDL's order (ALSA and sndio only where a card
+// exists);
+// where none opens, SDL's dummy driver takes over with one info line, so the game runs silently.
 //
 // Threads: Play/Stop/SetVolume run on the main thread and take the device lock briefly; the mix
 // runs on SDL's audio thread. A clip's samples are copied when it starts, so clips may change or go
@@ -42,5 +45,9 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// The drivers worth trying, in SDL's order: outputs only, and ALSA, sndio or OSS only where the
+// machine has the device (without a card ALSA prints its errors to stderr)
+std::vector<std::string> QuietAudioDrivers(const std::vector<std::string>& sdlOrder, bool soundCard, bool dsp);
 
 } // namespace velmoro

@@ -5,17 +5,12 @@
 #include <glm/glm.hpp>
 
 #include "engine/assets/Assets.h"   // Rect, Color
+#include "engine/sdk/AdScreenLook.h"   // SdkShape
 
 namespace velmoro {
 
-// One shape of a simulated SDK's own screen: a solid rectangle, or a line of text centred in it.
-// Rects are in the 1080×1920 screen with y down, like the ad screens.
-struct SdkPaint {
-    Rect rect;
-    Color color;
-    std::string text;   // empty: a solid rectangle
-    float textHeight = 0;
-};
+// The shapes an overlay paints are the ad screens' shapes (y down, 1080×1920)
+using SdkPaint = SdkShape;
 
 // A simulated SDK that draws its own full-screen content over the game (a form, a dialog) and takes
 // the clicks while it is up. Each one registers itself while it lives; the window host and the

@@ -27,9 +27,12 @@ float Random::Range(float minInclusive, float maxInclusive) {
     return static_cast<float>(minInclusive + (maxInclusive - minInclusive) * t);
 }
 
-float Random::Unit() {
-    std::uniform_int_distribution<uint32_t> d(0, (1u << 24) - 1);
-    return static_cast<float>(d(gEngine)) / static_cast<float>(1u << 24);
+// The same numbers a uniform integer draw in [0, 2^24) gives, spelled out so that the largest
+// draw visibly stays below 1
+float Random::Unit() { return UnitOf(gEngine()); }
+
+float Random::UnitOf(uint64_t draw) {
+    return static_cast<float>(draw >> 40) / static_cast<float>(1u << 24);
 }
 
 uint64_t Random::NextSeed() { return gEngine(); }

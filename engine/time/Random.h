@@ -14,6 +14,8 @@ public:
     static int Range(int minInclusive, int maxExclusive);   // returns min when max <= min
     static float Range(float minInclusive, float maxInclusive);
     static float Unit();
+    // What Unit() makes of one raw draw of the engine: its top 24 bits over 2^24
+    static float UnitOf(uint64_t draw);
     static uint64_t NextSeed();
     static std::mt19937_64& Engine();
 };

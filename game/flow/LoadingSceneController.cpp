@@ -75,18 +75,22 @@ Routine LoadingSceneController::LoadSceneProcess() {
         const float progressStart = progressBar->fillAmount();
         const float progressTarget = 1;
         const float progressDuration = maxWaitTime;
-        while (adTimer < maxWaitTime) {
+        while (adTimer < maxWaitTime && !op->isDone) {
             adTimer += Time::unscaledDeltaTime();
             const float t = std::clamp(adTimer / progressDuration, 0.0f, 1.0f);
             progressBar->SetFillAmount(progressStart + (progressTarget - progressStart) * t);
             if (AppOpenAdReady()) break;
             co_await NextFrame{};
         }
+        if (op->isDone) break;
         progressBar->SetFillAmount(1);
         // The scene activates at the end of this frame
         op->allowSceneActivation = true;
         co_return;
     }
+    // An immediate load of another scene took the background load's place: ours will never
+    // arrive, so go away as after any finished load
+    if (op->superseded && sceneLoaded_) Hide();
 }
 
 void LoadingSceneController::OnSceneLoaded(const SceneInfo& scene, LoadSceneMode) {

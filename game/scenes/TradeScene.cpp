@@ -206,7 +206,7 @@ void FillCardManager(CardManager& cards, const CardContent& content) {
 
 
 bool CheckTradeContent(const CardContent& cards) {
-    return velmoro::CheckTradeContent(cards.opponents.size(), cards.opponents.size(), static_cast<size_t>(kCardLevels));
+    return velmoro::CheckTradeContent(cards.opponents.size(), static_cast<size_t>(art::kOpponentCharacters), static_cast<size_t>(kCardLevels));
 }
 
 void BuildTradeScene() {
@@ -241,6 +241,7 @@ void BuildTradeScene() {
     auto tableMesh = table->AddComponent<MeshRenderer>();
     tableMesh->mesh = MeshKind::Box;
     tableMesh->size = kTableSize;
+    tableMesh->sortingOrder = -1;   // ground: painted before the cards and buttons resting on it
     tableMesh->material().color = Rgb(0.12f, 0.42f, 0.26f);
 
     auto playerThrow = Point("PlayerThrowPoint", kPlayerThrowPoint);

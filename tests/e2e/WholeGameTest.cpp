@@ -13,6 +13,7 @@
 #include "game/launch/Launch.h"
 #include "game/launch/RunProgress.h"
 #include "game/scenes/SceneContent.h"
+#include "game/scenes/TradeScene.h"
 #include "tests/game/core/TempStore.h"
 
 namespace velmoro::test {
@@ -72,7 +73,7 @@ TEST_F(WholeGame, FreshInstallPlaysFiveStagesAndTheTradeThenStopsAtTheMergeReque
 
     // Stage 0, the trade, back to the run, stages 1 to 4; the fifth result asks for the merge scene,
     // and the run stops at the end of that frame, as the merge scene arrives
-    ASSERT_GE(scenes.size(), 3u);
+    ASSERT_GE(scenes.size(), 5u);
     EXPECT_EQ(scenes[0], "BootScene");
     EXPECT_EQ(scenes[1], "IntroScene");
     EXPECT_EQ(scenes[2], "GameScene");
@@ -141,6 +142,22 @@ TEST_F(WholeGame, MergeVisitsAtStagesFiveAndTenSpendTheGemsAndKeepTheBoardAndAff
     for (const auto& board : SaveKeys::slotstates.Load())
         for (int level : board.slotStates) EXPECT_EQ(level, 0);
     EXPECT_EQ(SaveKeys::buyCount.Load(), 3);
+}
+
+// The start refuses card content whose opponents outnumber the pictures the art book paints for
+// them (a trade would show a card without a face); the game's own content passes
+TEST(StartUpContent, MoreOpponentCharactersThanPicturesStopTheStart) {
+    HeadlessHost host{1};
+    LogCapture log;
+    ASSERT_TRUE(game::LoadCardContent());
+    CardContent cards = game::CardsContent();
+    EXPECT_TRUE(game::CheckTradeContent(cards));
+    EXPECT_EQ(log.Errors(), 0);
+    const size_t pictures = cards.opponents.size();
+    cards.opponents.push_back(cards.opponents.back());
+    EXPECT_FALSE(game::CheckTradeContent(cards));
+    EXPECT_TRUE(log.Contains(std::to_string(pictures + 1) + " opponent records but " + std::to_string(pictures) +
+                             " opponent pictures"));
 }
 
 } // namespace

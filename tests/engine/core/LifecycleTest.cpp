@@ -5,6 +5,8 @@
 #include "engine/core/HeadlessHost.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Log.h"
+#include "engine/routine/Routine.h"
 #include "engine/time/Time.h"
 #include "tests/support/Probe.h"
 
@@ -18,6 +20,28 @@ struct OnUpdate : Behaviour {
     std::function<void()> fn;
     void Update() override {
         if (fn) fn();
+    }
+};
+
+// Runs code from its own OnEnable/OnDisable, as a panel that switches its neighbours does
+struct Switcher : Behaviour {
+    std::function<void()> onEnable, onDisable;
+    void OnEnable() override {
+        if (onEnable) onEnable();
+    }
+    void OnDisable() override {
+        if (onDisable) onDisable();
+    }
+};
+
+// Counts the frames its routine has seen
+struct Ticker : Behaviour {
+    int ticks = 0;
+    Routine Count() {
+        for (;;) {
+            co_await NextFrame{};
+            ++ticks;
+        }
     }
 };
 
@@ -139,4 +163,68 @@ TEST_F(Lifecycle, PauseRunsTheFrameToItsEndAndHoldsFramesUntilResume) {
     host.Step();
     EXPECT_EQ(j.front(), "a.Resume");
     EXPECT_FLOAT_EQ(Time::deltaTime(), 0.02f);
+}
+
+// Switching or moving objects from OnEnable/OnDisable changes the tree at once, but the callbacks
+// it causes wait until the change under way has reached every object
+TEST_F(Lifecycle, TreeChangesFromEnableCallbacksTakeTheirTurnAfterThePropagation) {
+    auto other = MakeProbe("other", j);
+    other->gameObject().SetActive(false);
+    Runtime::Get().BeginBuild();
+    auto a = GameObject::Create("a");
+    a->SetActive(false);
+    auto first = a->AddComponent<Switcher>();
+    auto second = a->AddComponent<Probe>();
+    second->label = "a2";
+    second->journal = &j;
+    first->onEnable = [&] {
+        j.push_back("a.OnEnable");
+        other->gameObject().SetActive(true);
+        EXPECT_TRUE(other->gameObject().activeInHierarchy()) << "the flag changes at once";
+        j.push_back("a.OnEnable done");
+    };
+    Runtime::Get().EndBuild();
+    j.clear();
+    a->SetActive(true);
+    EXPECT_EQ(j, (std::vector<std::string>{"a.OnEnable", "a.OnEnable done", "a2.Awake", "a2.OnEnable",
+                                           "other.OnEnable"}));
+}
+
+// A child moved out of a tree that is being switched off stays active, and so do its routines
+TEST_F(Lifecycle, AChildMovedOutOfATreeBeingSwitchedOffKeepsItsRoutines) {
+    auto keep = GameObject::Create("keep");
+    auto parent = GameObject::Create("parent");
+    auto child = GameObject::Create("child", parent);
+    auto ticker = child->AddComponent<Ticker>();
+    auto probe = child->AddComponent<Probe>();
+    probe->label = "child";
+    probe->journal = &j;
+    // The sibling after the child is switched off before it (children leave last to first)
+    auto mover = GameObject::Create("mover", parent)->AddComponent<Switcher>();
+    mover->onDisable = [&] { child->transform().SetParent(&keep->transform()); };
+    ticker->StartCoroutine(ticker->Count());
+    host.Step(2);
+    ASSERT_EQ(ticker->ticks, 2);
+    j.clear();
+
+    parent->SetActive(false);
+    EXPECT_TRUE(child->activeInHierarchy());
+    EXPECT_EQ(CountOf(j, "child.OnDisable"), 0);
+    host.Step(3);
+    EXPECT_EQ(ticker->ticks, 5) << "its routine was stopped though the object stayed on";
+}
+
+TEST_F(Lifecycle, AnObjectThatSwitchesItselfForeverIsStoppedWithAnErrorNamingIt) {
+    LogCapture log;
+    Runtime::Get().BeginBuild();
+    auto blinker = GameObject::Create("Blinker");
+    blinker->SetActive(false);
+    auto s = blinker->AddComponent<Switcher>();
+    s->onEnable = [&] { blinker->SetActive(false); };
+    s->onDisable = [&] { blinker->SetActive(true); };
+    Runtime::Get().EndBuild();
+    blinker->SetActive(true);
+    EXPECT_EQ(log.Errors(), 1);
+    EXPECT_TRUE(log.Contains("\"Blinker\" is still switched on and off by OnEnable/OnDisable"));
+    host.Step();   // the runtime goes on
 }

@@ -83,6 +83,29 @@ TEST_F(Scenes, AsyncLoadClimbsToPointNineAndWaitsForActivation) {
     EXPECT_EQ(SceneManager::GetActiveScene().name, "B");
 }
 
+// A background load that an immediate load takes over ends done and says so; one that finishes
+// on its own is not superseded
+TEST_F(Scenes, AnImmediateLoadSupersedesABackgroundLoadWhichEndsDoneAndFlagged) {
+    auto overtaken = SceneManager::LoadSceneAsync("B");
+    ASSERT_TRUE(overtaken);
+    overtaken->allowSceneActivation = false;
+    host.Step();
+    SceneManager::LoadScene("A");
+    host.Step();
+    EXPECT_TRUE(overtaken->isDone);
+    EXPECT_TRUE(overtaken->superseded);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "A");
+    host.Step(5);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "A") << "the overtaken load never activates";
+
+    auto finished = SceneManager::LoadSceneAsync("B");
+    ASSERT_TRUE(finished);
+    host.Step(5);
+    EXPECT_TRUE(finished->isDone);
+    EXPECT_FALSE(finished->superseded);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "B");
+}
+
 TEST_F(Scenes, UnknownSceneIsAnErrorLineAndNoLoad) {
     LogCapture log;
     SceneManager::LoadScene("MergeScene");

@@ -173,3 +173,18 @@ TEST(TriggerTest, BothSidesHearAnEntryEvenWhenTheFirstSwitchesItselfOff) {
 }
 
 } // namespace
+
+TEST(TriggerTest, TwoCollidersOfOneObjectNeverReportEachOther) {
+    PhysicsHost host;
+    // A trigger box and a solid sphere inside it, on one object, with a gate far away
+    auto runner = Box("Runner", {0, 0, 0}, {2, 2, 2}, true);
+    runner->AddComponent<SphereCollider>()->radius = 0.5f;
+    auto heard = runner->AddComponent<TriggerProbe>();
+    auto gate = Box("Gate", {0, 0, 10}, {2, 2, 0.2f}, true);
+    host.Step(2);
+    EXPECT_TRUE(heard->entered.empty());
+    // Another object still is (the gate touches the box only)
+    gate->transform().SetPosition({0, 0, 0.8f});
+    host.Step();
+    EXPECT_EQ(heard->entered, Strings{"Gate"});
+}

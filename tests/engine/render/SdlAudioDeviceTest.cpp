@@ -1,7 +1,13 @@
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "engine/platform/Log.h"
 #include "engine/render/SdlAudioDevice.h"
 
 using namespace velmoro;
@@ -28,4 +34,55 @@ TEST(SdlAudioDevice, VoicesMixAtTheirVolumeAndEndWithTheirClipUnlessLooping) {
     EXPECT_EQ(device.activeVoices(), 0);
     device.Mix(out.data(), 8);
     EXPECT_EQ(out[7], 0.0f);
+}
+
+TEST(SdlAudioDevice, OnlyOutputsThatFailQuietlyAreTriedInSdlsOrder) {
+    const std::vector<std::string> sdl = {"pulseaudio", "alsa", "sndio", "pipewire", "dsp", "disk", "dummy"};
+    struct Case {
+        bool card, dsp;
+        std::vector<std::string> tried;
+    } cases[] = {
+        {false, false, {"pulseaudio", "pipewire"}},
+        {true, false, {"pulseaudio", "alsa", "sndio", "pipewire"}},
+        {true, true, {"pulseaudio", "alsa", "sndio", "pipewire", "dsp"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(QuietAudioDrivers(sdl, c.card, c.dsp), c.tried) << "card " << c.card;
+}
+
+// Without a driver named in the environment the device picks one itself: on a machine without a
+// sound card (a build server) it ends on the dummy driver without a word on stderr
+TEST(SdlAudioDevice, PicksADriverWithoutNoiseOnStderr) {
+    const char* named = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = named ? named : "";
+    unsetenv("SDL_AUDIODRIVER");
+    std::FILE* capture = std::tmpfile();
+    ASSERT_NE(capture, nullptr);
+    std::fflush(stderr);
+    const int original = dup(2);
+    dup2(fileno(capture), 2);
+    std::string driver;
+    bool ok = false;
+    LogCapture log;
+    {
+        SdlAudioDevice device(false);
+        ok = device.ok();
+        driver = device.driver();
+    }
+    std::fflush(stderr);
+    dup2(original, 2);
+    close(original);
+    if (!saved.empty()) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    std::rewind(capture);
+    // Everything but the game's own log lines
+    std::string noise, line;
+    for (int ch; (ch = std::fgetc(capture)) != EOF;) {
+        line.push_back(static_cast<char>(ch));
+        if (ch != '\n') continue;
+        if (line.rfind("[I] audio: ", 0) != 0) noise += line;
+        line.clear();
+    }
+    std::fclose(capture);
+    EXPECT_TRUE(ok) << "driver " << driver;
+    EXPECT_EQ(noise, "") << "on driver " << driver;
+    EXPECT_LE(log.Count("audio: "), 1) << "one info line at most";
 }

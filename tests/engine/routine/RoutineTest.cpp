@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/HeadlessHost.h"
 #include "engine/core/Runtime.h"
 #include "engine/time/Time.h"
@@ -47,6 +49,25 @@ Routine ManyInARow(int n, int* done) {
     for (int i = 0; i < n; ++i) co_await Finishes(0);
     *done = n;
 }
+
+// Each notes the frame it goes on in
+Routine ZeroScaledWait(int64_t* at) {
+    co_await WaitForSeconds{0.0f};
+    *at = Time::frameCount();
+}
+Routine ZeroRealtimeWait(int64_t* at) {
+    co_await WaitForSecondsRealtime{0.0f};
+    *at = Time::frameCount();
+}
+
+// Starts a routine from its Update in one chosen frame
+struct StartsInUpdate : Behaviour {
+    int64_t startFrame = 0;
+    std::function<Routine()> make;
+    void Update() override {
+        if (Time::frameCount() == startFrame) StartCoroutine(make());
+    }
+};
 
 class Routines : public ::testing::Test {
 protected:
@@ -142,4 +163,24 @@ TEST_F(Routines, WaitUntilIsCheckedEachFrame) {
     flag = true;
     host.Step();
     EXPECT_EQ(after, 1);
+}
+
+// A wait of nothing still gives up the frame: started in one frame's Update, the routine goes on in
+// the next frame, never in the same routine pass
+TEST_F(Routines, ZeroWaitsResumeOnTheNextFrame) {
+    struct Case {
+        const char* what;
+        Routine (*wait)(int64_t*);
+    } cases[] = {{"WaitForSeconds(0)", ZeroScaledWait}, {"WaitForSecondsRealtime(0)", ZeroRealtimeWait}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int64_t resumedAt = -1;
+        auto starter = GameObject::Create("starter")->AddComponent<StartsInUpdate>();
+        starter->startFrame = Time::frameCount() + 2;
+        starter->make = [&] { return c.wait(&resumedAt); };
+        host.Step(2);
+        EXPECT_EQ(resumedAt, -1) << "resumed in the frame it started";
+        host.Step();
+        EXPECT_EQ(resumedAt, starter->startFrame + 1);
+    }
 }

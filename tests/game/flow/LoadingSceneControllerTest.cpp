@@ -170,3 +170,36 @@ TEST_F(LoadingOverlayTest, IsOneHiddenOverlaySurvivingLoadsAndACopyInALaterScene
     EXPECT_EQ(all[0], overlay);
     EXPECT_EQ(LoadingSceneController::Instance(), overlay);
 }
+
+// An immediate load that takes the place of the overlay's background load, while the load climbs
+// or while it waits for an ad: the overlay's scene never arrives, and the overlay fades out all the
+// same
+TEST_F(LoadingOverlayTest, AnImmediateLoadThatSupersedesTheBackgroundLoadStillFadesTheOverlayOut) {
+    struct Case {
+        const char* when;
+        int framesBefore;
+        const char* immediate;
+    } cases[] = {
+        {"while the load climbs", 21, "OtherScene"},
+        {"while it waits for an ad", 60, "OtherScene"},
+        {"of the overlay's own scene", 60, "TargetScene"},
+    };
+    SceneManager::SetBuildOrder({{"StartScene", [] {}},
+                                 {"TargetScene", [] { GameObject::Create("target"); }},
+                                 {"OtherScene", [] { GameObject::Create("other"); }}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        arrivals.list.clear();
+        overlay->LoadScene("TargetScene");
+        host.Step(c.framesBefore);
+        ASSERT_FLOAT_EQ(overlay->canvasGroup->alpha, 1.0f);
+        ASSERT_TRUE(arrivals.list.empty());
+        SceneManager::LoadScene(c.immediate);
+        ASSERT_TRUE(host.RunUntil([&] { return !overlay->gameObject().activeSelf(); }, 60))
+            << "the overlay stays up at alpha " << overlay->canvasGroup->alpha;
+        EXPECT_FLOAT_EQ(overlay->canvasGroup->alpha, 0.0f);
+        EXPECT_EQ(arrivals.Names(), std::vector<std::string>{c.immediate});
+        host.Step(60 * 6);
+        EXPECT_EQ(arrivals.Names(), std::vector<std::string>{c.immediate}) << "nothing else arrives later";
+    }
+}

@@ -1,4 +1,8 @@
 #include "TradeTableFixture.h"
+
+#include <cmath>
+
+#include "engine/render/DrawList.h"
 #include "engine/time/Random.h"
 #include "game/trade/ValueSlider.h"
 #include "tests/support/Probe.h"
@@ -125,48 +129,99 @@ TEST_F(TradeTableTest, FifteenCardsOnTheTableAreRefusedWithNothingElse) {
     EXPECT_EQ(log.Count("Deal") + log.Count("Nego"), 0);
 }
 
-// Each row of the draw table, from a generator state whose draws fall in it
-TEST_F(TradeTableTest, SeededThrowsFollowTheDrawTable) {
-    struct Predicted {
-        int c, r, b;
-    };
-    auto predict = [](uint64_t seed) {
-        Random::InitState(seed);
-        Predicted p{Random::Range(0, 4), Random::Range(0, 20), 0};
-        if (p.r >= 18) {
-            p.b = Random::Range(0, 2);
-            p.c = Random::Range(0, 3);
-        }
-        return p;
-    };
-    const char* rows[] = {"level 0", "level 1", "level 2", "epic frame", "scam"};
-    auto rowOf = [](const Predicted& p) { return p.r <= 9 ? 0 : p.r <= 14 ? 1 : p.r <= 17 ? 2 : p.b == 0 ? 3 : 4; };
-    for (int row = 0; row < 5; ++row) {
-        SCOPED_TRACE(rows[row]);
-        uint64_t seed = 1;
-        while (rowOf(predict(seed)) != row) ++seed;
-        const Predicted p = predict(seed);
-        OpenEmptyTable();
-        Random::InitState(seed);
+// What the opponent throws, over many throws from one seeded generator: every kind of throw comes
+// up about as often as the draw table says, and each card shows, frames and costs what it is
+TEST_F(TradeTableTest, SeededThrowsComeOutInTheDrawTablesShares) {
+    OpenEmptyTable();
+    Random::InitState(11);
+    constexpr int kThrows = 200;
+    enum Kind { kLevel0, kLevel1, kLevel2, kEpic, kScam, kKinds };
+    int kinds[kKinds] = {};
+    int characters[3][4] = {};   // ordinary cards by level and character
+    for (int i = 0; i < kThrows; ++i) {
+        SCOPED_TRACE("throw " + std::to_string(i));
         enemy->StartCoroutine(enemy->SpawnCard());
-        host.Advance(1.1);
-        if (row == 4) {
-            ASSERT_TRUE(trade->EnemyScamCard);
-            EXPECT_TRUE(trade->isEnemyScam);
-            EXPECT_TRUE(trade->OpponentTradingCard.empty()) << "the player never receives it";
-            EXPECT_EQ(trade->EnemyCost, 8 + p.c);
+        host.Advance(2.2);
+        if (trade->EnemyScamCard) {
+            ++kinds[kScam];
+            ASSERT_TRUE(trade->OpponentTradingCard.empty()) << "the player never receives it";
+            const int c = trade->EnemyCost - 8;   // opponent j's top card is worth 8 + j
+            EXPECT_TRUE(c >= 0 && c < 3) << "worth " << trade->EnemyCost;
             EXPECT_EQ(FaceOf(*trade->EnemyScamCard), "card/o0/2");
             EXPECT_EQ(FrameOf(*trade->EnemyScamCard), "frame/3");
-            EXPECT_EQ(Find("ValueSlider")->GetComponent<Slider>()->value(), 8.0f + static_cast<float>(p.c));
-            continue;
+            EXPECT_EQ(Find("ValueSlider")->GetComponent<Slider>()->value(), static_cast<float>(trade->EnemyCost));
+            Destroy(trade->EnemyScamCard);
+            trade->EnemyScamCard = {};
+            trade->isEnemyScam = false;   // so every throw may draw the scam card again
+        } else {
+            ASSERT_EQ(trade->OpponentTradingCard.size(), 1u);
+            const TradingCard& thrown = trade->OpponentTradingCard[0];
+            ASSERT_TRUE(thrown.isSpecial);
+            ASSERT_TRUE(thrown.id >= 0 && thrown.id < 4);
+            EXPECT_EQ(thrown.cost, opponents[thrown.id].currentCardPower[thrown.star]);
+            EXPECT_EQ(trade->EnemyCost, thrown.cost);
+            const GameObject& card = *trade->EnemyCards[0];
+            EXPECT_EQ(FaceOf(card), "card/o" + std::to_string(thrown.id) + "/" + std::to_string(thrown.star));
+            EXPECT_EQ(card.transform().parent(), &trade->Table->transform());
+            const std::string frame = FrameOf(card);
+            if (frame == "frame/3") {
+                ++kinds[kEpic];
+                EXPECT_EQ(thrown.star, 2);
+                EXPECT_LT(thrown.id, 3) << "the top draw is one of the first three characters";
+            } else {
+                ASSERT_TRUE(thrown.star >= 0 && thrown.star <= 2);
+                ++kinds[thrown.star];
+                ++characters[thrown.star][thrown.id];
+                EXPECT_EQ(frame, thrown.star == 0 ? "" : "frame/" + std::to_string(thrown.star));
+            }
+            for (auto& c : trade->EnemyCards) Destroy(c);
+            trade->EnemyCards.clear();
+            trade->OpponentTradingCard.clear();
         }
-        const int level = row == 0 ? 0 : row == 1 ? 1 : 2;
-        ASSERT_EQ(trade->OpponentTradingCard.size(), 1u);
-        EXPECT_EQ(trade->OpponentTradingCard[0],
-                  TradingCard(true, p.c, level, opponents[p.c].currentCardPower[level]));
-        const GameObject& card = *trade->EnemyCards[0];
-        EXPECT_EQ(FaceOf(card), "card/o" + std::to_string(p.c) + "/" + std::to_string(level));
-        EXPECT_EQ(FrameOf(card), row == 0 ? "" : "frame/" + std::to_string(row == 3 ? 3 : level));
-        EXPECT_EQ(card.transform().parent(), &trade->Table->transform());
+        trade->EnemyCost = 0;
+        host.Step();
+    }
+    // Shares of 10, 5, 3, 1 and 1 in 20, each within a wide margin of its expected count
+    const double shares[kKinds] = {0.5, 0.25, 0.15, 0.05, 0.05};
+    const char* names[kKinds] = {"level 0", "level 1", "level 2", "epic frame", "scam"};
+    for (int k = 0; k < kKinds; ++k) {
+        const double expected = shares[k] * kThrows;
+        EXPECT_NEAR(kinds[k], expected, 4.0 * std::sqrt(expected) + 1) << names[k];
+        EXPECT_GT(kinds[k], 0) << names[k];
+    }
+    // Ordinary cards of every level come from every character
+    for (int level = 0; level < 3; ++level)
+        for (int c = 0; c < 4; ++c) EXPECT_GT(characters[level][c], 0) << "level " << level << " character " << c;
+}
+
+// The table is ground: a card resting on its far half, farther from the camera than the table's
+// middle, and the opponent's buttons on its far edge are painted after it, not hidden under it
+TEST_F(TradeTableTest, CardsAndButtonsOnTheFarHalfArePaintedOverTheTable) {
+    Open();
+    UntilFree();
+    Ref<GameObject> card = trade->EnemyScamCard ? trade->EnemyScamCard : trade->EnemyCards.at(0);
+    ASSERT_TRUE(card);
+    host.Advance(1.0);
+    const glm::vec3 at = card->transform().position();
+    ASSERT_GT(at.z, 0.5f) << "the card lies on the opponent's half";
+    ASSERT_NEAR(at.y, -26.0f, 0.5f) << "the card rests on the table";
+
+    DrawList list;
+    list.Build();
+    const int table = list.IndexOf("Table");
+    ASSERT_GE(table, 0);
+    const std::string face = FaceOf(*card);
+    int faceAt = -1;
+    for (size_t i = 0; i < list.items.size(); ++i)
+        if (list.items[i].layer == DrawLayer::World && list.items[i].object == "Face" && list.items[i].textureName() == face)
+            faceAt = static_cast<int>(i);
+    ASSERT_GE(faceAt, 0) << face << " is not drawn";
+    EXPECT_GT(faceAt, table) << "the card is painted under the table";
+    for (const char* button : {"Deny", "Nego", "Deal"}) {
+        int last = -1;
+        for (size_t i = 0; i < list.items.size(); ++i)
+            if (list.items[i].layer == DrawLayer::World && list.items[i].object == button) last = static_cast<int>(i);
+        ASSERT_GE(last, 0) << button;
+        EXPECT_GT(last, table) << "the opponent's " << button << " button is painted under the table";
     }
 }
