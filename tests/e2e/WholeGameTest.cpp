@@ -12,7 +12,7 @@
 #include "game/scenes/Launch.h"
 #include "game/scenes/RunProgress.h"
 #include "game/scenes/SceneContent.h"
-#include "tests/game/core/TempStore.h"
+#include "tests/support/TempStore.h"
 
 namespace velmoro::test {
 namespace {
