@@ -4,6 +4,7 @@
 
 #include "engine/art/ArtNames.h"
 #include "engine/ui/Ui.h"
+#include "game/ads/BannerArea.h"
 #include "game/core/CardManager.h"
 #include "game/run/BackgroundScroll.h"
 #include "game/run/GameManager.h"
@@ -67,9 +68,11 @@ void BuildHud(UIManager& ui, GameManager& gm) {
     auto collection = TextButton("CollectionButton", h, {30, -30}, {220, 110}, art::kButtonYellow, "Book", 44, kTopLeft);
     auto epic = TextButton("EpicCollectionButton", h, {30, -160}, {220, 110}, art::kButtonYellow, "Epic", 44, kTopLeft);
     auto cardPack = TextButton("CardPackButton", h, {30, -290}, {220, 110}, art::kButtonGreen, "Pack", 44, kTopLeft);
-    auto trade = TextButton("TradeButton", h, {-260, 60}, {300, 130}, art::kButtonGreen, "Trade", 44, kBottom);
+    // Above the banner
+    const float bottomRow = BannerHeight() + 30;
+    auto trade = TextButton("TradeButton", h, {-260, bottomRow}, {300, 130}, art::kButtonGreen, "Trade", 44, kBottom);
     trade->onClick.AddPersistentListener(&ui, &UIManager::StartTrade);
-    auto merge = TextButton("favorBtn", h, {260, 60}, {300, 130}, art::kButtonRed, "Merge", 44, kBottom);
+    auto merge = TextButton("favorBtn", h, {260, bottomRow}, {300, 130}, art::kButtonRed, "Merge", 44, kBottom);
     merge->onClick.AddPersistentListener(&gm, &GameManager::GoToMerge);
 
     auto tutoOne = Tutorial("TutoOneUI", h,

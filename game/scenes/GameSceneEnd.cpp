@@ -9,6 +9,7 @@
 #include "engine/anim/SpriteRenderer.h"
 #include "engine/art/ArtNames.h"
 #include "engine/ui/Ui.h"
+#include "game/ads/BannerArea.h"
 #include "game/collection/CardPackPanel.h"
 #include "game/collection/GachaScript.h"
 #include "game/core/CardArt.h"
@@ -56,7 +57,9 @@ Ref<EndingUI> BuildResultPanel(const Ref<GameObject>& panel, Transform& canvas, 
     auto epic = TextButton("EpicCardButton", p, {0, -380}, {640, 150}, art::kButtonYellow, "Full card (ad)", 48);
     epic->onClick.AddPersistentListener(ending.get(), &EndingUI::RequestEpicCard);
     auto proceed = TextButton("ContinueButton", p, {0, -580}, {520, 140}, art::kButtonGreen, "Continue", 48);
-    auto noThanks = TextButton("NoThanksButton", p, {0, -760}, {360, 100}, art::kButtonGrey, "No thanks", 48);
+    // Clear of the banner, with a finger's margin
+    auto noThanks = TextButton("NoThanksButton", p, {0, BannerHeight() + 30}, {360, 100}, art::kButtonGrey, "No thanks", 48,
+                               kBottom);
     // Continue and no-thanks both lead on to the card pack progress, over the heads-up display
     for (const auto& button : {proceed, noThanks}) {
         button->onClick.AddPersistentListener([panel, next, hud] {

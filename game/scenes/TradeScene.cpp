@@ -15,6 +15,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/Ui.h"
+#include "game/ads/BannerArea.h"
 #include "game/content/CardContent.h"
 #include "game/core/CardArt.h"
 #include "game/core/CardManager.h"
@@ -53,6 +54,14 @@ constexpr float kCameraTilt = 33.7f;   // looking at the middle of the table
 // A card is 2 × 3 units (the pictures are 2:3 portraits) and thin
 constexpr glm::vec2 kCardSize{2.0f, 3.0f};
 constexpr float kCardThickness = 0.05f;
+
+// The foot of the HUD, from the banner up: the tray, its switches, the action buttons (canvas units)
+constexpr float kTrayHeight = 380.0f;
+constexpr float kSwitchHeight = 80.0f;
+constexpr float kGap = 10.0f;
+float TrayBottom() { return BannerHeight() + kGap; }
+float SwitchBottom() { return TrayBottom() + kTrayHeight + kGap; }
+float ActionBottom() { return SwitchBottom() + kSwitchHeight + kGap; }
 
 const char* const kButtonNames[] = {"Deny", "Nego", "Deal"};
 const char* const kArmParameters[] = {"isDeny", "isNego", "isDeal"};
@@ -282,8 +291,8 @@ void BuildActionButtons(Transform& canvas, const Ref<TradeManager>& trade, AnimM
     void (TradeManager::*const actions[])(Ref<Animator>) = {&TradeManager::Deny, &TradeManager::Nego,
                                                              &TradeManager::Deal};
     for (int i = 0; i < 3; ++i) {
-        auto button = TextButton(kButtonNames[i], canvas, {300.0f * static_cast<float>(i - 1), -390}, {280, 120},
-                                 sprites[i], texts[i], 40.0f);
+        auto button = TextButton(kButtonNames[i], canvas, {300.0f * static_cast<float>(i - 1), ActionBottom()},
+                                 {280, 120}, sprites[i], texts[i], 40.0f, kBottom);
         auto animator = PushAnimator(button->gameObject(), {0.0f, -1.0f, 0.0f}, 12.0f);
         anim.PlayerBtns.push_back(animator);
         auto action = actions[i];
@@ -299,7 +308,8 @@ Ref<GameObject> BuildTrays(Transform& canvas, TradeUIManager& switcher, const Pr
     const char* const trayNames[] = {"OneStarScroll", "TwoStarScroll", "ThreeStarScroll", "EpicScroll"};
     Ref<GameObject> trays[4];
     for (int level = 0; level < 4; ++level) {
-        auto tray = Picture(trayNames[level], canvas, {0, -760}, {1080, 380}, "", Color{0, 0, 0, 0.45f});
+        auto tray = Picture(trayNames[level], canvas, {0, TrayBottom()}, {1080, kTrayHeight}, "", Color{0, 0, 0, 0.45f},
+                            kBottom);
         auto contents = Stretch("Contents", tray->transform());
         auto grid = contents->gameObject().AddComponent<GridLayoutGroup>();
         grid->cellSize = {110, 165};
@@ -327,8 +337,8 @@ Ref<GameObject> BuildTrays(Transform& canvas, TradeUIManager& switcher, const Pr
                                                    &TradeUIManager::SuperRare, &TradeUIManager::Epic};
     for (int i = 0; i < 4; ++i) {
         auto button = TextButton(std::string(trayNames[i]) + "Button", canvas,
-                                 {-390.0f + 260.0f * static_cast<float>(i), -510}, {240, 80}, art::kButtonBlue,
-                                 switchTexts[i], 40.0f);
+                                 {-390.0f + 260.0f * static_cast<float>(i), SwitchBottom()}, {240, kSwitchHeight},
+                                 art::kButtonBlue, switchTexts[i], 40.0f, kBottom);
         button->onClick.AddPersistentListener(&switcher, switches[i]);
     }
     return trays[0];
