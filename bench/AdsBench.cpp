@@ -10,55 +10,24 @@
 #include "engine/platform/Log.h"
 #include "engine/sdk/SimulatedAds.h"
 #include "game/ads/ADMob.h"
+#include "tests/support/FakeAds.h"
 
 using namespace velmoro;
 
 namespace {
 
-// A rewarded ad that can always show and keeps the reward callback for the bench's worker
-class HandOffAd final : public RewardedAd {
-public:
-    AdFormat format() const override { return AdFormat::Rewarded; }
-    bool CanShowAd() const override { return true; }
-    void Destroy() override {}
-    AdResponseInfo GetResponseInfo() const override { return {}; }
-    void SetEvents(FullScreenAdEvents) override {}
-    void Show(AdRewardCallback onReward) override {
-        std::lock_guard lock(mutex);
-        reward = std::move(onReward);
-    }
-    std::mutex mutex;
-    AdRewardCallback reward;
-};
-
-class HandOffBanner final : public BannerView {
-public:
-    void LoadAd(const AdRequest&) override {}
-    void Show() override {}
-    void Hide() override {}
-    void Destroy() override {}
-    AdResponseInfo GetResponseInfo() const override { return {}; }
-    void SetEvents(BannerViewEvents) override {}
-};
-
-// Answers the rewarded load at once with the one ad; everything else stays unanswered
-class HandOffSdk final : public AdsSdk {
-public:
-    std::shared_ptr<HandOffAd> ad = std::make_shared<HandOffAd>();
-    void Initialize(std::function<void(const AdsInitStatus&)> done) override { done({}); }
-    void LoadInterstitialAd(const std::string&, const AdRequest&, AdLoadCallback<InterstitialAd>) override {}
-    void LoadRewardedAd(const std::string&, const AdRequest&, AdLoadCallback<RewardedAd> cb) override { cb(ad, std::nullopt); }
-    void LoadRewardedInterstitialAd(const std::string&, const AdRequest&, AdLoadCallback<RewardedInterstitialAd>) override {}
-    void LoadAppOpenAd(const std::string&, const AdRequest&, AdLoadCallback<AppOpenAd>) override {}
-    std::shared_ptr<BannerView> CreateBannerView(const std::string&, AdSize, AdPosition) override {
-        return std::make_shared<HandOffBanner>();
-    }
-};
+// The rewarded load is answered at once with the one ad, which can show again and again;
+// everything else stays unanswered
+std::shared_ptr<test::FakeAds> HandOffSdk(const std::shared_ptr<test::FakeRewarded>& ad) {
+    auto sdk = std::make_shared<test::FakeAds>();
+    sdk->rewardedAnswer = ad;
+    return sdk;
+}
 
 // A thread that fires the ad's reward callback each time it is asked to
 class RewardThread {
 public:
-    explicit RewardThread(std::shared_ptr<HandOffAd> ad) : ad_(std::move(ad)), thread_([this] { Run(); }) {}
+    explicit RewardThread(std::shared_ptr<test::FakeRewarded> ad) : ad_(std::move(ad)), thread_([this] { Run(); }) {}
     ~RewardThread() {
         {
             std::lock_guard lock(mutex_);
@@ -81,19 +50,14 @@ private:
         for (;;) {
             cv_.wait(lock, [this] { return stop_ || fired_ < asked_; });
             if (stop_) return;
-            AdRewardCallback reward;
-            {
-                std::lock_guard adLock(ad_->mutex);
-                reward = ad_->reward;
-            }
             lock.unlock();
-            if (reward) reward(AdReward{"reward", 1});
+            ad_->FireReward(AdReward{"reward", 1});
             lock.lock();
             ++fired_;
             cv_.notify_all();
         }
     }
-    std::shared_ptr<HandOffAd> ad_;
+    std::shared_ptr<test::FakeRewarded> ad_;
     std::mutex mutex_;
     std::condition_variable cv_;
     uint64_t asked_ = 0, fired_ = 0;
@@ -120,10 +84,10 @@ static void BM_AdRewardHandOff(benchmark::State& state) {
     Log::SetLevel(LogLevel::Off);
     {
         HeadlessHost host(1);
-        auto sdk = std::make_shared<HandOffSdk>();
-        auto ads = MakeService(sdk);
+        auto ad = std::make_shared<test::FakeRewarded>(true);
+        auto ads = MakeService(HandOffSdk(ad));
         host.Step(3);
-        RewardThread worker(sdk->ad);
+        RewardThread worker(ad);
         int64_t completed = 0;
         for (auto _ : state) {
             ADMob::AddMethodOnRewardAdComplete([&completed] { ++completed; });

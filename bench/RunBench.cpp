@@ -5,8 +5,6 @@
 #include <system_error>
 #include <vector>
 
-#include <stdlib.h>   // Required for: mkdtemp()
-
 #include <benchmark/benchmark.h>
 
 #include "engine/core/HeadlessHost.h"
@@ -18,6 +16,7 @@
 #include "game/scenes/GameScene.h"
 #include "game/scenes/SceneContent.h"
 #include "game/scenes/Tracks.h"
+#include "tests/support/TempStore.h"
 
 using namespace velmoro;
 
@@ -28,15 +27,8 @@ namespace {
 class RunStage {
 public:
     RunStage() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmoro-bench-XXXXXX").string();
-        dir_ = mkdtemp(pattern.data());
-        ok_ = SaveStore::Default().Open(dir_) && game::LoadCardContent() && LoadTrackTemplates();
+        ok_ = temp_.opened() && game::LoadCardContent() && LoadTrackTemplates();
         SceneManager::SetBuildOrder({{"GameScene", game::BuildGameScene}, {"TradeScene", [] {}}, {"MergeScene", [] {}}});
-    }
-    ~RunStage() {
-        SaveStore::Default().Close();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
     bool ok() const { return ok_; }
 
@@ -52,7 +44,7 @@ public:
     }
 
 private:
-    std::filesystem::path dir_;
+    test::TempStore temp_;
     bool ok_ = false;
 };
 

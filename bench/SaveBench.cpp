@@ -5,21 +5,19 @@
 #include <system_error>
 #include <vector>
 
-#include <stdlib.h>   // Required for: mkdtemp()
-
 #include <benchmark/benchmark.h>
 
 #include "engine/save/SaveStore.h"
+#include "tests/support/TempStore.h"
 
 using namespace velmoro;
 
 // One gem picked up on the track: a single int key saved in the frame. Each save is timed on its
 // own so the tail (a stall once in a thousand saves) shows, not only the mean
 static void BM_SaveInt(benchmark::State& state) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "velmoro-bench-XXXXXX").string();
-    const std::filesystem::path dir = mkdtemp(pattern.data());
+    test::TempDir dir("velmoro-bench");
     SaveStore store;
-    if (!store.Open(dir)) {
+    if (dir.path().empty() || !store.Open(dir.path())) {
         state.SkipWithError("save store did not open");
         return;
     }
@@ -33,8 +31,6 @@ static void BM_SaveInt(benchmark::State& state) {
         micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     }
     store.Close();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
 
     std::sort(micros.begin(), micros.end());
     auto percentile = [&](double q) {

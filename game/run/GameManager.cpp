@@ -16,6 +16,7 @@
 #include "game/core/RewardActions.h"
 #include "game/core/SaveKeys.h"
 #include "game/run/Final.h"
+#include "game/run/RunnerLayout.h"
 #include "game/run/RunnerReaction.h"
 #include "game/run/UIManager.h"
 
@@ -32,12 +33,6 @@ constexpr int kCardPackFromStage = 3;
 constexpr int kMergeEvery = 5;
 // From the pack's reward to the card pack screen
 constexpr float kCardPackDelaySeconds = 0.3f;
-
-// The runner's card face: body (child 1) → face (child 4) → picture (0) and frame (1)
-Ref<RawImage> CardFaceImage(const Player& runner, int child) {
-    Transform& face = runner.transform().GetChild(1).GetChild(4);
-    return face.GetChild(child).gameObject().GetComponent<RawImage>();
-}
 
 } // namespace
 
@@ -100,15 +95,8 @@ void GameManager::FixedUpdate() {
 }
 
 void GameManager::RefreshRunnerCard() {
-    int level = cardManager->cardDBs[imageNum].currentCardLevel;
-    CardFaceImage(*player, 0)->texture = cardManager->girlTextures[imageNum].levelCardTexs[level];
-    auto frame = CardFaceImage(*player, 1);
-    if (level <= 0) {
-        frame->SetEnabled(false);
-    } else {
-        frame->SetEnabled(true);
-        frame->texture = cardManager->frameTexture[level];
-    }
+    const int level = cardManager->cardDBs[imageNum].currentCardLevel;
+    runner::ShowCard(runner::Body(*player), *cardManager, imageNum, level);
 }
 
 bool GameManager::FinishCrossed() const {

@@ -11,6 +11,7 @@
 #include "engine/ui/RawImage.h"
 #include "game/ads/ADMob.h"
 #include "game/run/GameManager.h"
+#include "game/run/RunnerLayout.h"
 #include "game/run/RunnerReaction.h"
 #include "game/run/TrackPiece.h"
 
@@ -90,14 +91,8 @@ Routine Gate::ActualImageCou(Ref<Collider> other) {
     CardDB& record = cards.cardDBs[gm->imageNum];
     const int level = static_cast<int>(record.currentCardAmount.size()) - 1;
     record.currentCardLevel = level;
-    // The entering body's card face: picture and frame
-    Transform& face = other->transform().GetChild(4);
-    if (auto picture = face.GetChild(0).gameObject().GetComponent<RawImage>())
-        picture->texture = cards.girlTextures[gm->imageNum].levelCardTexs[level];
-    if (auto frame = face.GetChild(1).gameObject().GetComponent<RawImage>()) {
-        frame->SetEnabled(level > 0);
-        if (level > 0) frame->texture = cards.frameTexture[level];
-    }
+    // On the entering body's card face
+    runner::ShowCard(other->transform(), cards, gm->imageNum, level);
     co_await GoodEffect(other);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/platform/Application.h"
 #include "engine/ui/TextLabel.h"
 #include "game/run/GameManager.h"
+#include "game/run/HudLayout.h"
 
 namespace velmoro {
 
@@ -59,7 +60,7 @@ void UIManager::StartTrade() { SceneManager::LoadScene("TradeScene"); }
 void UIManager::RefreshGemCount() {
     auto gm = GameManager::Instance();
     if (!gm || !gemCounter) return;
-    auto label = gemCounter->transform().GetChild(0).GetChild(1).gameObject().GetComponent<TextLabel>();
+    auto label = hud::GemCountLabel(*gemCounter);
     label->text = std::to_string(gm->gems);
 }
 

@@ -26,7 +26,7 @@ public:
     Ref<GameObject> CardPackButtonPannel;   // enabling it opens the card pack screen in button mode
     Ref<GameObject> tradeEndingUI;          // the trade scene's trade-failed panel
     Ref<GameObject> favorBtn;               // to the merge scene
-    Ref<GameObject> gemCounter;             // its child 0's child 1 carries the count's label
+    Ref<GameObject> gemCounter;             // the count's label: hud::GemCountLabel
 
     // The registered heads-up display; empty once its scene is gone
     using SceneSingleton::Instance;

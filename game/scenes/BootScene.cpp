@@ -1,4 +1,3 @@
-#include "game/scenes/UiBuild.h"
 #include "game/scenes/BootScene.h"
 
 #include <optional>
@@ -11,14 +10,13 @@
 #include "game/flow/LoadingManager.h"
 #include "game/scenes/ServiceObjects.h"
 #include "game/rewards/ADActionManager.h"
+#include "game/scenes/UiBuild.h"
 
 namespace velmoro::game {
 
 namespace {
 
-using game::ui::Element;
-using game::ui::Stretch;
-using game::ui::Label;
+using namespace game::ui;
 
 std::optional<AdSettings>& AdContent() {
     static std::optional<AdSettings> settings;
@@ -46,32 +44,24 @@ void BuildBootScene() {
     auto managerObject = GameObject::Create("LoadingManager");
     auto manager = managerObject->AddComponent<LoadingManager>();
 
-    auto canvasObject = GameObject::Create("LoadingCanvas");
-    canvasObject->AddComponent<RectTransform>();
-    canvasObject->AddComponent<Canvas>();
+    auto canvasObject = RootCanvas("LoadingCanvas");
     auto group = canvasObject->AddComponent<CanvasGroup>();
     group->alpha = 0;
     Transform& canvas = canvasObject->transform();
 
-    auto background = Stretch("Background", canvas)->gameObject().AddComponent<Image>();
-    background->color = Color{0.09f, 0.07f, 0.14f, 1.0f};
+    Picture("Background", canvas, {0, 0}, {0, 0}, "", Color{0.09f, 0.07f, 0.14f, 1.0f}, kStretch);
 
-    auto card = Element("CardBack", canvas, {0, 260}, {360, 540})->gameObject().AddComponent<Image>();
-    card->sprite = Assets::GetSprite(art::kCardBack);
+    auto card = Picture("CardBack", canvas, {0, 260}, {360, 540}, art::kCardBack);
     card->preserveAspect = true;
     card->raycastTarget = false;
     Label("Title", canvas, {0, -120}, {900, 140}, "Velmoro", 110);
 
-    auto barRect = Element("ProgressBar", canvas, {0, -520}, {820, 40});
-    auto barBack = barRect->gameObject().AddComponent<Image>();
-    barBack->color = Color{0.22f, 0.2f, 0.3f, 1.0f};
+    auto barBack = Picture("ProgressBar", canvas, {0, -520}, {820, 40}, "", Color{0.22f, 0.2f, 0.3f, 1.0f});
     barBack->raycastTarget = false;
-    auto fillRect = Stretch("Fill", barRect->transform());
-    auto fill = fillRect->gameObject().AddComponent<Image>();
-    fill->color = Color{1.0f, 0.78f, 0.25f, 1.0f};
+    auto fill = Picture("Fill", barBack->transform(), {0, 0}, {0, 0}, "", Color{1.0f, 0.78f, 0.25f, 1.0f}, kStretch);
     fill->raycastTarget = false;
-    auto slider = barRect->gameObject().AddComponent<Slider>();
-    slider->fillRect = fillRect;
+    auto slider = barBack->gameObject().AddComponent<Slider>();
+    slider->fillRect = fill->rectTransform();
     slider->SetInteractable(false);
     slider->SetValue(0);
 

@@ -2,17 +2,9 @@
 
 #include <string>
 
-#include "engine/anim/Animator.h"
-#include "engine/anim/AnimatorDrivers.h"
-#include "engine/anim/AudioSource.h"
-#include "engine/anim/Camera.h"
-#include "engine/anim/MeshRenderer.h"
-#include "engine/anim/ParticleSystem.h"
 #include "engine/art/ArtNames.h"
-#include "engine/path/SplineFollower.h"
-#include "engine/physics/Collider.h"
 #include "engine/ui/Ui.h"
-#include "game/core/CardArt.h"
+#include "game/ads/BannerArea.h"
 #include "game/core/CardManager.h"
 #include "game/run/BackgroundScroll.h"
 #include "game/run/GameManager.h"
@@ -22,78 +14,36 @@
 #include "game/run/StageText.h"
 #include "game/run/UIManager.h"
 #include "game/scenes/GameSceneEnd.h"
+#include "game/scenes/Runner.h"
 #include "game/scenes/SceneContent.h"
 #include "game/scenes/SettingsPanel.h"
 #include "game/scenes/Tracks.h"
 #include "game/ads/AddAdToAllButtons.h"
 #include "game/util/PulsingTweener.h"
+#include "game/scenes/UiBuild.h"
 #include "game/services/ReviewPanel.h"
 
 namespace velmoro::game {
 
 namespace {
 
-// [SECTION] UI helpers (canvas units: the 1080×1920 reference screen)
+using namespace game::ui;
 
-struct Anchor {
-    glm::vec2 min, max, pivot;
-};
-constexpr Anchor kTopLeft{{0, 1}, {0, 1}, {0, 1}};
-constexpr Anchor kTopRight{{1, 1}, {1, 1}, {1, 1}};
-constexpr Anchor kBottom{{0.5f, 0}, {0.5f, 0}, {0.5f, 0}};
-constexpr Anchor kCentre{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}};
-constexpr Anchor kStretch{{0, 0}, {1, 1}, {0.5f, 0.5f}};
-
-Ref<GameObject> Element(const std::string& name, Transform& parent, Anchor anchor, glm::vec2 pos, glm::vec2 size) {
-    auto go = GameObject::Create(name, &parent);
-    auto rect = go->AddComponent<RectTransform>();
-    rect->SetAnchors(anchor.min, anchor.max);
-    rect->SetPivot(anchor.pivot);
-    rect->SetSizeDelta(size);
-    rect->SetAnchoredPosition(pos);
-    return go;
-}
-
-Ref<Image> Picture(const std::string& name, Transform& parent, Anchor anchor, glm::vec2 pos, glm::vec2 size,
-                   const std::string& sprite) {
-    auto image = Element(name, parent, anchor, pos, size)->AddComponent<Image>();
-    image->sprite = Assets::GetSprite(sprite);
-    return image;
-}
-
-Ref<TextLabel> Label(const std::string& name, Transform& parent, Anchor anchor, glm::vec2 pos, glm::vec2 size,
-                     const std::string& text, float fontSize) {
-    auto label = Element(name, parent, anchor, pos, size)->AddComponent<TextLabel>();
-    label->text = text;
-    label->fontSize = fontSize;
-    label->raycastTarget = false;
-    return label;
-}
-
-// A plate with a caption; the caller binds its action
-Ref<Button> MakeButton(const std::string& name, Transform& parent, Anchor anchor, glm::vec2 pos, glm::vec2 size,
-                       const std::string& plate, const std::string& caption) {
-    auto image = Picture(name, parent, anchor, pos, size, plate);
-    auto button = image->gameObject().AddComponent<Button>();
-    button->targetGraphic = image;
-    Label("Label", image->transform(), kStretch, {0, 0}, {0, 0}, caption, 44);
-    return button;
-}
+// [SECTION] The heads-up display
 
 // A full-screen panel that blocks the stage behind it
-Ref<GameObject> Panel(const std::string& name, Transform& parent, bool active) {
-    auto image = Picture(name, parent, kStretch, {0, 0}, {0, 0}, art::kButtonGrey);
-    image->color = Color{0, 0, 0, 0.6f};
-    image->gameObject().SetActive(active);
-    return Ref<GameObject>(image->gameObject());
+Ref<GameObject> DimPanel(const std::string& name, Transform& parent, bool active) {
+    auto image = Panel(name, parent, Color{0, 0, 0, 0.6f}, active);
+    image->sprite = Assets::GetSprite(art::kButtonGrey);
+    return ObjectOf(image);
 }
 
 // A tutorial card over the stage; a tap anywhere puts it away
 Ref<GameObject> Tutorial(const std::string& name, Transform& parent, const std::string& text) {
-    auto panel = Panel(name, parent, false);
-    Picture("Hint", panel->transform(), kCentre, {0, 220}, {260, 260}, art::kHintHand);
-    Label("Text", panel->transform(), kCentre, {0, -80}, {860, 300}, text, 52);
-    Label("TapToClose", panel->transform(), kCentre, {0, -360}, {860, 80}, "Tap to continue", 36);
+    auto panel = DimPanel(name, parent, false);
+    Picture("Hint", panel->transform(), {0, 220}, {260, 260}, art::kHintHand);
+    Label("Text", panel->transform(), {0, -80}, {860, 300}, text, 52);
+    Label("TapToClose", panel->transform(), {0, -360}, {860, 80}, "Tap to continue", 36);
     auto closer = panel->AddComponent<Button>();
     closer->onClick.AddPersistentListener([panel] {
         if (panel) panel->SetActive(false);
@@ -101,117 +51,31 @@ Ref<GameObject> Tutorial(const std::string& name, Transform& parent, const std::
     return panel;
 }
 
-// [SECTION] The runner
-
-struct Runner {
-    Ref<Player> player;
-    Ref<GameObject> camera;
-};
-
-Ref<ParticleSystem> Particles(const std::string& name, Transform& parent, Color color, bool playOnAwake) {
-    auto go = GameObject::Create(name, &parent);
-    go->transform().SetLocalPosition({0, 1, 0});
-    auto ps = go->AddComponent<ParticleSystem>();
-    ps->playOnAwake = playOnAwake;
-    ps->looping = false;
-    ps->duration = 1.0f;
-    ps->startLifetime = 0.8f;
-    ps->startSpeed = 6.0f;
-    ps->startSize = 0.4f;
-    ps->startColor = color;
-    ps->useUnscaledTime = true;   // the reactions play on while the stage stands still
-    ps->emission.rateOverTime = 0;
-    ps->emission.bursts = {{0.0f, 24}};
-    go->SetActive(false);
-    return ps;
+// The gem counter, in the tree game/run/HudLayout.h names
+Ref<GameObject> GemCounter(Transform& hud) {
+    auto counter = Element("gemCounter", hud, {-30, -30}, {320, 110}, kTopRight);
+    auto plate = Picture("Plate", counter->transform(), {0, 0}, {0, 0}, art::kButtonBlue, Color::white(), kStretch);
+    Picture("Icon", plate->transform(), {14, 0}, {84, 84}, art::kIconGem, Color::white(), kLeft);
+    Label("Count", plate->transform(), {40, 0}, {-100, 0}, "0", 56, kStretch);
+    return ObjectOf(counter);
 }
-
-// Runner object (Player, animator, audio, follower) → 0 camera, 1 body (tag "Player", trigger)
-// → body's 0..2 particles, 3 card back, 4 card face (world canvas) → 0 picture, 1 frame
-Runner BuildRunner() {
-    auto root = GameObject::Create("Player");
-    auto player = root->AddComponent<Player>();
-    auto anim = root->AddComponent<Animator>();
-    anim->updateMode = AnimatorUpdateMode::UnscaledTime;
-    anim->AddBool("Evolution");
-    anim->AddBool("Jump");
-    anim->AddBool("Final");
-    auto audio = root->AddComponent<AudioSource>();
-    auto follower = root->AddComponent<SplineFollower>();
-    follower->followSpeed = 0;
-
-    auto camera = GameObject::Create("Main Camera", root);
-    camera->tag = "MainCamera";
-    camera->transform().SetLocalPosition({0, 14, -20});
-    camera->transform().SetLocalEulerAngles({28, 0, 0});
-    camera->AddComponent<Camera>();
-
-    auto body = GameObject::Create("Body", root);
-    body->tag = "Player";
-    body->transform().SetLocalPosition({0, 3, 0});
-    auto trigger = body->AddComponent<BoxCollider>();
-    trigger->isTrigger = true;
-    trigger->size = {3.84f, 5.12f, 1.0f};
-    auto pulse = body->AddComponent<PulseDriver>();
-    pulse->animator = anim;
-    pulse->parameter = "Evolution";
-
-    player->evoParticle = Particles("EvoParticle", body->transform(), Color{1.0f, 0.85f, 0.2f, 1}, false);
-    player->badParticle = Particles("BadParticle", body->transform(), Color{0.55f, 0.2f, 0.8f, 1}, true);
-    player->goodParticle = Particles("GoodParticle", body->transform(), Color{0.3f, 0.9f, 0.5f, 1}, true);
-
-    auto back = GameObject::Create("CardBack", body);
-    back->transform().SetLocalPosition({0, 0, 0.02f});
-    auto backMesh = back->AddComponent<MeshRenderer>();
-    backMesh->size = {3.84f, 5.12f, 1.0f};
-    backMesh->material().mainTexture = Assets::GetTexture(art::kCardBack, CardArt::kWidth, CardArt::kHeight);
-
-    // The face is the card picture at 1/50 scale: 192×256 canvas units make 3.84×5.12 world units
-    auto face = GameObject::Create("CardFace", body);
-    face->transform().SetLocalScale(glm::vec3(0.02f));
-    auto faceRect = face->AddComponent<RectTransform>();
-    faceRect->SetSizeDelta({CardArt::kWidth, CardArt::kHeight});
-    face->AddComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
-    for (const char* part : {"Picture", "Frame"}) {
-        auto image = Element(part, face->transform(), kStretch, {0, 0}, {0, 0})->AddComponent<RawImage>();
-        image->raycastTarget = false;
-    }
-
-    player->mainCamera = camera;
-    player->anim = anim;
-    player->audio = audio;
-    player->moneySound = Assets::GetClip(art::kSoundMoney);
-    player->upSound = Assets::GetClip(art::kSoundUp);
-    player->downSound = Assets::GetClip(art::kSoundDown);
-    player->ClapSound = Assets::GetClip(art::kSoundClap);
-    player->follower = follower;
-    return {player, camera};
-}
-
-// [SECTION] The heads-up display
 
 void BuildHud(UIManager& ui, GameManager& gm) {
-    auto hud = GameObject::Create("HUD");
-    hud->AddComponent<RectTransform>();
-    hud->AddComponent<Canvas>()->sortingOrder = 0;
+    auto hud = RootCanvas("HUD", 0);
     Transform& h = hud->transform();
 
-    // Gem counter: its child 0's child 1 is the count that RefreshGemCount writes
-    auto counter = Element("gemCounter", h, kTopRight, {-30, -30}, {320, 110});
-    auto plate = Picture("Plate", counter->transform(), kStretch, {0, 0}, {0, 0}, art::kButtonBlue);
-    Picture("Icon", plate->transform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}}, {14, 0}, {84, 84}, art::kIconGem);
-    Label("Count", plate->transform(), kStretch, {40, 0}, {-100, 0}, "0", 56);
-
+    auto counter = GemCounter(h);
     // The stage label: "Stage 1" on the first stage
-    Label("StageText", h, {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}}, {0, -40}, {420, 100}, "", 64)->gameObject()
-        .AddComponent<StageText>();
+    Label("StageText", h, {0, -40}, {420, 100}, "", 64, kTop)->gameObject().AddComponent<StageText>();
 
-    auto collection = MakeButton("CollectionButton", h, kTopLeft, {30, -30}, {220, 110}, art::kButtonYellow, "Book");
-    auto epic = MakeButton("EpicCollectionButton", h, kTopLeft, {30, -160}, {220, 110}, art::kButtonYellow, "Epic");
-    auto cardPack = MakeButton("CardPackButton", h, kTopLeft, {30, -290}, {220, 110}, art::kButtonGreen, "Pack");
-    auto trade = MakeButton("TradeButton", h, kBottom, {-260, 60}, {300, 130}, art::kButtonGreen, "Trade");
+    auto collection = TextButton("CollectionButton", h, {30, -30}, {220, 110}, art::kButtonYellow, "Book", 44, kTopLeft);
+    auto epic = TextButton("EpicCollectionButton", h, {30, -160}, {220, 110}, art::kButtonYellow, "Epic", 44, kTopLeft);
+    auto cardPack = TextButton("CardPackButton", h, {30, -290}, {220, 110}, art::kButtonGreen, "Pack", 44, kTopLeft);
+    // Above the banner
+    const float bottomRow = BannerHeight() + 30;
+    auto trade = TextButton("TradeButton", h, {-260, bottomRow}, {300, 130}, art::kButtonGreen, "Trade", 44, kBottom);
     trade->onClick.AddPersistentListener(&ui, &UIManager::StartTrade);
-    auto merge = MakeButton("favorBtn", h, kBottom, {260, 60}, {300, 130}, art::kButtonRed, "Merge");
+    auto merge = TextButton("favorBtn", h, {260, bottomRow}, {300, 130}, art::kButtonRed, "Merge", 44, kBottom);
     merge->onClick.AddPersistentListener(&gm, &GameManager::GoToMerge);
 
     auto tutoOne = Tutorial("TutoOneUI", h,
@@ -221,44 +85,42 @@ void BuildHud(UIManager& ui, GameManager& gm) {
                             "Nice trade! Every card you win joins your book.\nKeep running to collect them all.");
 
     // The rating prompt, offered once at stage 2
-    auto reviewPanel = Panel("ReviewPanel", h, false);
-    Label("Text", reviewPanel->transform(), kCentre, {0, 160}, {860, 200}, "Enjoying the game?\nRate us in the store!", 52);
-    auto yes = MakeButton("YesButton", reviewPanel->transform(), kCentre, {-200, -120}, {320, 130}, art::kButtonGreen, "Sure");
-    auto no = MakeButton("NoButton", reviewPanel->transform(), kCentre, {200, -120}, {320, 130}, art::kButtonGrey, "Not now");
+    auto reviewPanel = DimPanel("ReviewPanel", h, false);
+    Label("Text", reviewPanel->transform(), {0, 160}, {860, 200}, "Enjoying the game?\nRate us in the store!", 52);
+    auto yes = TextButton("YesButton", reviewPanel->transform(), {-200, -120}, {320, 130}, art::kButtonGreen, "Sure", 44);
+    auto no = TextButton("NoButton", reviewPanel->transform(), {200, -120}, {320, 130}, art::kButtonGrey, "Not now", 44);
     auto review = reviewPanel->AddComponent<ReviewPanel>();
     review->yesBtn = yes;
     review->noBtn = no;
 
     // Panels whose screens come with the stage result, the card packs and the trade; they start hidden
-    auto ending = Panel("EngindUI", h, false);
-    auto endingTwo = Panel("EndingUITwo", h, false);
-    auto rewardPanel = Panel("RewardPanel", h, false);
-    auto cardPackPanel = Panel("CardPackButtonPannel", h, false);
-    auto tradeEnding = Panel("tradeEndingUI", h, false);
+    auto ending = DimPanel("EngindUI", h, false);
+    auto endingTwo = DimPanel("EndingUITwo", h, false);
+    auto rewardPanel = DimPanel("RewardPanel", h, false);
+    auto cardPackPanel = DimPanel("CardPackButtonPannel", h, false);
+    auto tradeEnding = DimPanel("tradeEndingUI", h, false);
 
-    auto gacha = GameObject::Create("GachaCanvas");
-    gacha->AddComponent<RectTransform>();
-    gacha->AddComponent<Canvas>()->sortingOrder = 10;
+    auto gacha = RootCanvas("GachaCanvas", 10);
     gacha->SetActive(false);
 
     // The display shows once the stage is set up (end of the first frame)
     hud->SetActive(false);
 
     ui.TutoOneUI = tutoOne;
-    ui.CollectionButton = Ref<GameObject>(collection->gameObject());
-    ui.EpicCollectionButton = Ref<GameObject>(epic->gameObject());
+    ui.CollectionButton = ObjectOf(collection);
+    ui.EpicCollectionButton = ObjectOf(epic);
     ui.EngindUI = ending;
     ui.canvas = hud;
-    ui.TradeButton = Ref<GameObject>(trade->gameObject());
+    ui.TradeButton = ObjectOf(trade);
     ui.ReviewPanel = reviewPanel;
     ui.EndingUITwo = endingTwo;
     ui.tutoTwoUI = tutoTwo;
     ui.GachaCanvas = gacha;
     ui.RewardPanel = rewardPanel;
-    ui.CardPackButton = Ref<GameObject>(cardPack->gameObject());
+    ui.CardPackButton = ObjectOf(cardPack);
     ui.CardPackButtonPannel = cardPackPanel;
     ui.tradeEndingUI = tradeEnding;
-    ui.favorBtn = Ref<GameObject>(merge->gameObject());
+    ui.favorBtn = ObjectOf(merge);
     ui.gemCounter = counter;
 
     // Idle pulses on the two buttons that lead somewhere new; the two scene changes may show an
@@ -278,13 +140,10 @@ void BuildHud(UIManager& ui, GameManager& gm) {
 // A backdrop behind the world (a screen canvas with a negative sorting order): the repeating tile
 // drifts slowly down and across, so the sky moves while the card runs
 void BuildBackground() {
-    auto canvas = GameObject::Create("Background");
-    canvas->AddComponent<RectTransform>();
-    canvas->AddComponent<Canvas>()->sortingOrder = -10;
-    auto image = Element("Pattern", canvas->transform(), kStretch, {0, 0}, {0, 0})->AddComponent<RawImage>();
+    auto canvas = RootCanvas("Background", -10);
+    auto image = RawPicture("Pattern", canvas->transform(), {0, 0}, {0, 0}, kStretch);
     image->texture = Assets::GetTexture(art::kBackgroundTile);
     image->uvRect = {0, 0, 2.0f, 2.0f * 1920.0f / 1080.0f};   // tiles of 540 pixels
-    image->raycastTarget = false;
     auto scroll = canvas->AddComponent<BackgroundScroll>();
     scroll->pattern = image;
     scroll->offsetX = 0.02f;
@@ -294,38 +153,23 @@ void BuildBackground() {
 // A full-screen picture viewer for the card screens to open (hidden until one does); two fingers
 // zoom and pan the picture
 void BuildZoomView() {
-    auto canvas = GameObject::Create("ZoomView");
-    canvas->AddComponent<RectTransform>();
-    canvas->AddComponent<Canvas>()->sortingOrder = 20;
-    auto picture = Element("ZoomPicture", canvas->transform(), kCentre, {0, 0}, {1080, 1920});
-    picture->AddComponent<RawImage>()->raycastTarget = false;
+    auto canvas = RootCanvas("ZoomView", 20);
+    auto picture = RawPicture("ZoomPicture", canvas->transform(), {0, 0}, {1080, 1920});
     canvas->SetActive(false);
     auto zoom = GameObject::Create("PinchToZoom")->AddComponent<PinchToZoom>();
-    zoom->_zoomTargetRt = picture->GetComponent<RectTransform>();
+    zoom->_zoomTargetRt = picture->rectTransform();
 }
 
 } // namespace
 
 void BuildGameScene() {
-    const CardContent& content = CardsContent();
-
     auto controller = GameObject::Create("GameManager");
     auto gm = controller->AddComponent<GameManager>();
     auto ui = controller->AddComponent<UIManager>();
     auto cards = controller->AddComponent<CardManager>();
 
-    // First-run records and the art catalogue, in character order
-    cards->cardDBs = content.PlayerRecords();
-    cards->opponentCardDBs = content.OpponentRecords();
-    for (int i = 0; i < static_cast<int>(content.players.size()); ++i)
-        cards->girlTextures.push_back(CardArt::PlayerCard(i));
-    for (int j = 0; j < static_cast<int>(content.opponents.size()); ++j)
-        cards->specialGirlTextures.push_back(CardArt::OpponentCard(j));
-    cards->frameTexture = CardArt::Frames();
-
-    auto events = GameObject::Create("EventSystem");
-    events->AddComponent<EventSystem>();
-    events->AddComponent<StandaloneInputModule>();
+    FillCardManager(*cards);
+    EventSystemObject();
 
     // The stage's track, by stage number
     GameObject::Create("MapSpawner")->AddComponent<MapSpawner>()->Maps = TrackTemplates();

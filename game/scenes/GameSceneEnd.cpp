@@ -1,4 +1,3 @@
-#include "game/scenes/UiBuild.h"
 #include "game/scenes/GameSceneEnd.h"
 
 #include <string>
@@ -10,6 +9,7 @@
 #include "engine/anim/SpriteRenderer.h"
 #include "engine/art/ArtNames.h"
 #include "engine/ui/Ui.h"
+#include "game/ads/BannerArea.h"
 #include "game/collection/CardPackPanel.h"
 #include "game/collection/GachaScript.h"
 #include "game/core/CardArt.h"
@@ -17,39 +17,15 @@
 #include "game/run/Final.h"
 #include "game/run/GameManager.h"
 #include "game/run/Nothanks.h"
+#include "game/run/RunnerLayout.h"
 #include "game/run/UIManager.h"
+#include "game/scenes/UiBuild.h"
 
 namespace velmoro::game {
 
 namespace {
 
-using game::ui::Element;
-using game::ui::Label;
-
-// [SECTION] UI helpers (canvas units: the 1080×1920 reference screen, anchored at the centre)
-
-// A plate with a caption; the caller binds its action
-Ref<Button> MakeButton(const std::string& name, Transform& parent, glm::vec2 pos, glm::vec2 size,
-                       const std::string& plate, const std::string& caption) {
-    auto rect = Element(name, parent, pos, size);
-    auto image = rect->gameObject().AddComponent<Image>();
-    image->sprite = Assets::GetSprite(plate);
-    auto button = rect->gameObject().AddComponent<Button>();
-    button->targetGraphic = image;
-    auto label = Label("Label", rect->transform(), {0, 0}, {0, 0}, caption, 48);
-    label->GetComponent<RectTransform>()->SetAnchors({0, 0}, {1, 1});
-    return button;
-}
-
-Ref<GameObject> ObjectOf(const Ref<Button>& button) { return Ref<GameObject>(button->gameObject()); }
-
-// A root screen canvas
-Ref<GameObject> ScreenCanvas(const std::string& name, int sortingOrder) {
-    auto go = GameObject::Create(name);
-    go->AddComponent<RectTransform>();
-    go->AddComponent<Canvas>()->sortingOrder = sortingOrder;
-    return go;
-}
+using namespace game::ui;
 
 // [SECTION] Result panels
 
@@ -60,12 +36,10 @@ struct CardView {
 
 CardView BuildCardView(Transform& parent, glm::vec2 pos) {
     const glm::vec2 size{CardArt::kWidth * 2.5f, CardArt::kHeight * 2.5f};
-    auto picture = Element("rewardImg", parent, pos, size)->gameObject().AddComponent<RawImage>();
-    picture->raycastTarget = false;
-    auto frame = Element("frameImg", parent, pos, size)->gameObject().AddComponent<RawImage>();
-    frame->raycastTarget = false;
+    auto picture = RawPicture("rewardImg", parent, pos, size);
+    auto frame = RawPicture("frameImg", parent, pos, size);
     frame->SetEnabled(false);   // until the panel sets its frame
-    return {Ref<GameObject>(picture->gameObject()), Ref<GameObject>(frame->gameObject())};
+    return {ObjectOf(picture), ObjectOf(frame)};
 }
 
 // Fills one of the panels the heads-up display reserved, on the result canvas. `next` is what
@@ -80,10 +54,12 @@ Ref<EndingUI> BuildResultPanel(const Ref<GameObject>& panel, Transform& canvas, 
     Label("Booked", p, {0, -180}, {960, 80}, "The stage's cards are in your book", 40);
 
     auto ending = panel->AddComponent<EndingUI>();
-    auto epic = MakeButton("EpicCardButton", p, {0, -380}, {640, 150}, art::kButtonYellow, "Full card (ad)");
+    auto epic = TextButton("EpicCardButton", p, {0, -380}, {640, 150}, art::kButtonYellow, "Full card (ad)", 48);
     epic->onClick.AddPersistentListener(ending.get(), &EndingUI::RequestEpicCard);
-    auto proceed = MakeButton("ContinueButton", p, {0, -580}, {520, 140}, art::kButtonGreen, "Continue");
-    auto noThanks = MakeButton("NoThanksButton", p, {0, -760}, {360, 100}, art::kButtonGrey, "No thanks");
+    auto proceed = TextButton("ContinueButton", p, {0, -580}, {520, 140}, art::kButtonGreen, "Continue", 48);
+    // Clear of the banner, with a finger's margin
+    auto noThanks = TextButton("NoThanksButton", p, {0, BannerHeight() + 30}, {360, 100}, art::kButtonGrey, "No thanks", 48,
+                               kBottom);
     // Continue and no-thanks both lead on to the card pack progress, over the heads-up display
     for (const auto& button : {proceed, noThanks}) {
         button->onClick.AddPersistentListener([panel, next, hud] {
@@ -104,25 +80,17 @@ Ref<EndingUI> BuildResultPanel(const Ref<GameObject>& panel, Transform& canvas, 
 
 // Its next button is bound by the caller, once the result panels exist
 Ref<CardPackPanel> BuildProgressPanel(Transform& hud, const Ref<GameObject>& gacha) {
-    auto image = Element("CardPackPanel", hud, {0, 0}, {0, 0})->gameObject().AddComponent<Image>();
-    image->GetComponent<RectTransform>()->SetAnchors({0, 0}, {1, 1});
-    image->color = Color{0, 0, 0, 0.7f};
-    Ref<GameObject> panel(image->gameObject());
+    auto panel = ObjectOf(Panel("CardPackPanel", hud, Color{0, 0, 0, 0.7f}));
     Transform& p = panel->transform();
 
     Label("Title", p, {0, 520}, {960, 120}, "Card pack", 88);
-    auto pack = Element("PackIcon", p, {0, 180}, {CardArt::kWidth * 1.6f, CardArt::kHeight * 1.6f});
-    auto packImage = pack->gameObject().AddComponent<Image>();
-    packImage->sprite = Assets::GetSprite(art::kCardBack);
-    packImage->raycastTarget = false;
+    Picture("PackIcon", p, {0, 180}, {CardArt::kWidth * 1.6f, CardArt::kHeight * 1.6f}, art::kCardBack)
+        ->raycastTarget = false;
 
     // The bar shows through a dark cover that retreats to the right as the progress grows
-    auto bar = Element("Bar", p, {0, -150}, {820, 64})->gameObject().AddComponent<Image>();
-    bar->color = Color{1.0f, 0.78f, 0.25f, 1.0f};
+    auto bar = Picture("Bar", p, {0, -150}, {820, 64}, "", Color{1.0f, 0.78f, 0.25f, 1.0f});
     bar->raycastTarget = false;
-    auto cover = Element("ProgressImage", bar->transform(), {0, 0}, {0, 0})->gameObject().AddComponent<Image>();
-    cover->GetComponent<RectTransform>()->SetAnchors({0, 0}, {1, 1});
-    cover->color = Color{0.16f, 0.14f, 0.22f, 1.0f};
+    auto cover = Picture("ProgressImage", bar->transform(), {0, 0}, {0, 0}, "", Color{0.16f, 0.14f, 0.22f, 1.0f}, kStretch);
     cover->type = ImageType::Filled;
     cover->fillMethod = FillMethod::Horizontal;
     cover->fillOrigin = 1;
@@ -130,10 +98,10 @@ Ref<CardPackPanel> BuildProgressPanel(Transform& hud, const Ref<GameObject>& gac
     auto text = Label("percentagetxt", p, {0, -250}, {400, 90}, "0%", 60);
     Label("Hint", p, {0, -340}, {960, 80}, "Every third stage opens a pack", 40);
 
-    auto next = MakeButton("NextButton", p, {0, -560}, {520, 140}, art::kButtonGreen, "Next");
+    auto next = TextButton("NextButton", p, {0, -560}, {520, 140}, art::kButtonGreen, "Next", 48);
 
     auto progress = panel->AddComponent<CardPackPanel>();
-    progress->ProgressImage = Ref<GameObject>(cover->gameObject());
+    progress->ProgressImage = ObjectOf(cover);
     progress->NextBtn = ObjectOf(next);
     progress->GatchaCanvas = gacha;
     progress->percentagetxt = text;
@@ -253,9 +221,9 @@ Ref<GachaScript> BuildCardPackScreen(UIManager& ui, const Ref<EndingUI>& ending)
     Transform& g = gacha->transform();
     auto script = gacha->AddComponent<GachaScript>();
 
-    auto open = MakeButton("OpenButton", g, {0, -700}, {520, 150}, art::kButtonGreen, "Open");
+    auto open = TextButton("OpenButton", g, {0, -700}, {520, 150}, art::kButtonGreen, "Open", 48);
     open->onClick.AddPersistentListener(script.get(), &GachaScript::ClickOpenCardPack);
-    auto claim = MakeButton("ClaimButton", g, {0, -700}, {520, 150}, art::kButtonGreen, "Claim");
+    auto claim = TextButton("ClaimButton", g, {0, -700}, {520, 150}, art::kButtonGreen, "Claim", 48);
     claim->onClick.AddPersistentListener(script.get(), &GachaScript::ClickClaim);
     open->gameObject().SetActive(false);
     claim->gameObject().SetActive(false);
@@ -267,9 +235,9 @@ Ref<GachaScript> BuildCardPackScreen(UIManager& ui, const Ref<EndingUI>& ending)
     Transform& rp = reward->transform();
     Label("Title", rp, {0, 420}, {960, 120}, "One more pack?", 88);
     Label("Text", rp, {0, 260}, {900, 120}, "Watch an ad for three more cards", 44);
-    auto watch = MakeButton("WatchAdButton", rp, {0, -120}, {640, 160}, art::kButtonYellow, "Watch ad");
+    auto watch = TextButton("WatchAdButton", rp, {0, -120}, {640, 160}, art::kButtonYellow, "Watch ad", 48);
     watch->onClick.AddPersistentListener(script.get(), &GachaScript::GetReward);
-    auto decline = MakeButton("NothanksBtn", rp, {0, -360}, {360, 100}, art::kButtonGrey, "No thanks");
+    auto decline = TextButton("NothanksBtn", rp, {0, -360}, {360, 100}, art::kButtonGrey, "No thanks", 48);
     decline->onClick.AddPersistentListener([ending] {
         if (ending) ending->Continue();
     });
@@ -294,14 +262,14 @@ Ref<GachaScript> BuildCardPackScreen(UIManager& ui, const Ref<EndingUI>& ending)
 // The card rises, leans back and grows a little while "Final" is on
 void AddFinishPose(GameManager& gm) {
     if (!gm.player) return;
-    Transform& body = gm.player->transform().GetChild(1);
+    Transform& body = runner::Body(*gm.player);
     Pose(body.gameObject(), gm.player->anim, "Final", {0, 2.0f, 0}, {-12, 0, 6}, 1.2f, 3.0f);
 }
 
 } // namespace
 
 void BuildStageEnd(UIManager& ui, GameManager& gm) {
-    auto endingCanvas = ScreenCanvas("EndingCanvas", 5);
+    auto endingCanvas = RootCanvas("EndingCanvas", 5);
     Transform& hud = ui.canvas->transform();
     // The result panels sit on their own canvas, so hiding and showing the heads-up display (the
     // epic card's ad, Continue) never shows them again, which would book the stage's cards twice.

@@ -24,4 +24,14 @@ const CardContent& CardsContent() {
     return Cards().cards;
 }
 
+void FillCardManager(CardManager& cards) {
+    const CardContent& content = CardsContent();
+    cards.cardDBs = content.PlayerRecords();
+    cards.opponentCardDBs = content.OpponentRecords();
+    for (int i = 0; i < static_cast<int>(content.players.size()); ++i) cards.girlTextures.push_back(CardArt::PlayerCard(i));
+    for (int j = 0; j < static_cast<int>(content.opponents.size()); ++j)
+        cards.specialGirlTextures.push_back(CardArt::OpponentCard(j));
+    cards.frameTexture = CardArt::Frames();
+}
+
 } // namespace velmoro::game

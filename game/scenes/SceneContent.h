@@ -2,6 +2,7 @@
 #include <string>
 
 #include "game/content/CardContent.h"
+#include "game/core/CardManager.h"
 
 namespace velmoro::game {
 
@@ -10,5 +11,7 @@ namespace velmoro::game {
 bool LoadCardContent(const std::string& path = DefaultCardsPath());
 // The characters and first-run records; loads the default file on first use if start-up has not
 const CardContent& CardsContent();
+// A scene's card manager: the content's first-run records and the art catalogue, in character order
+void FillCardManager(CardManager& cards);
 
 } // namespace velmoro::game

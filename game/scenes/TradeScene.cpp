@@ -1,4 +1,3 @@
-#include "game/scenes/UiBuild.h"
 #include "game/scenes/TradeScene.h"
 
 #include <string>
@@ -16,10 +15,12 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/Ui.h"
+#include "game/ads/BannerArea.h"
 #include "game/content/CardContent.h"
 #include "game/core/CardArt.h"
 #include "game/core/CardManager.h"
 #include "game/scenes/SceneContent.h"
+#include "game/scenes/UiBuild.h"
 #include "game/trade/AnimManager.h"
 #include "game/trade/DragOnTouch.h"
 #include "game/trade/EnemyAI.h"
@@ -36,10 +37,7 @@ namespace velmoro::game {
 
 namespace {
 
-using game::ui::Element;
-using game::ui::Stretch;
-using game::ui::Picture;
-using game::ui::Label;
+using namespace game::ui;
 
 // [SECTION] Layout of the table (world units). The player sits at -Z, the opponent at +Z; the
 // camera looks down on the table from behind the player. The table top is at y = -26, under the
@@ -56,6 +54,14 @@ constexpr float kCameraTilt = 33.7f;   // looking at the middle of the table
 // A card is 2 × 3 units (the pictures are 2:3 portraits) and thin
 constexpr glm::vec2 kCardSize{2.0f, 3.0f};
 constexpr float kCardThickness = 0.05f;
+
+// The foot of the HUD, from the banner up: the tray, its switches, the action buttons (canvas units)
+constexpr float kTrayHeight = 380.0f;
+constexpr float kSwitchHeight = 80.0f;
+constexpr float kGap = 10.0f;
+float TrayBottom() { return BannerHeight() + kGap; }
+float SwitchBottom() { return TrayBottom() + kTrayHeight + kGap; }
+float ActionBottom() { return SwitchBottom() + kSwitchHeight + kGap; }
 
 const char* const kButtonNames[] = {"Deny", "Nego", "Deal"};
 const char* const kArmParameters[] = {"isDeny", "isNego", "isDeal"};
@@ -98,23 +104,7 @@ Prefab CardTemplate(const std::string& name, Color tint) {
     }};
 }
 
-// [SECTION] UI helpers
-
-Ref<Button> TextButton(const std::string& name, Transform& parent, glm::vec2 position, glm::vec2 size,
-                       const std::string& sprite, const std::string& text) {
-    auto image = Picture(name, parent, position, size, sprite);
-    auto button = image->gameObject().AddComponent<Button>();
-    button->targetGraphic = image;
-    Label("Label", image->transform(), {0, 0}, size, text, 40.0f);
-    return button;
-}
-
-Ref<GameObject> FullScreenPanel(const std::string& name, Transform& canvas) {
-    auto rt = Stretch(name, canvas);
-    auto image = rt->gameObject().AddComponent<Image>();
-    image->color = Color{0.05f, 0.05f, 0.1f, 0.85f};
-    return Ref<GameObject>(rt->gameObject());
-}
+// [SECTION] Templates of the HUD
 
 // A tray button: the card picture; child 0 the count badge (inactive) with its label; child 1 the frame
 Prefab TrayButtonTemplate() {
@@ -193,139 +183,134 @@ std::vector<Ref<GameObject>> EmojiFrames(const std::string& name, Transform& can
     return frames;
 }
 
-void FillCardManager(CardManager& cards, const CardContent& content) {
-    cards.cardDBs = content.PlayerRecords();
-    cards.opponentCardDBs = content.OpponentRecords();
-    for (int i = 0; i < static_cast<int>(content.players.size()); ++i) cards.girlTextures.push_back(CardArt::PlayerCard(i));
-    for (int j = 0; j < static_cast<int>(content.opponents.size()); ++j)
-        cards.specialGirlTextures.push_back(CardArt::OpponentCard(j));
-    cards.frameTexture = CardArt::Frames();
-}
+// [SECTION] Controllers first
 
-} // namespace
+struct Controllers {
+    Ref<TradeManager> trade;
+    Ref<trade::UIManager> tradeUi;
+    Ref<EnemyAI> enemy;
+    Ref<AnimManager> anim;
+    Ref<TradeUIManager> switcher;
+};
 
-
-bool CheckTradeContent(const CardContent& cards) {
-    return velmoro::CheckTradeContent(cards.opponents.size(), static_cast<size_t>(art::kOpponentCharacters), static_cast<size_t>(kCardLevels));
-}
-
-void BuildTradeScene() {
-    const CardContent& cardContent = CardsContent();
-    // [SECTION] Controllers first
+Controllers BuildControllers() {
+    Controllers c;
     auto controller = GameObject::Create("TradeManager");
-    auto trade = controller->AddComponent<TradeManager>();
+    c.trade = controller->AddComponent<TradeManager>();
     auto cards = controller->AddComponent<CardManager>();
-    FillCardManager(*cards, cardContent);
-    auto tradeUi = controller->AddComponent<trade::UIManager>();
-    trade->cardManager = cards;
+    FillCardManager(*cards);
+    c.tradeUi = controller->AddComponent<trade::UIManager>();
+    c.trade->cardManager = cards;
     // The opponent may throw its one scam card in every trade
-    trade->isEnemyScam = false;
+    c.trade->isEnemyScam = false;
 
-    auto enemyObject = GameObject::Create("EnemyAI");
-    auto enemy = enemyObject->AddComponent<EnemyAI>();
-    auto animObject = GameObject::Create("AnimManager");
-    auto anim = animObject->AddComponent<AnimManager>();
-    auto switcherObject = GameObject::Create("TradeUIManager");
-    auto switcher = switcherObject->AddComponent<TradeUIManager>();
+    c.enemy = GameObject::Create("EnemyAI")->AddComponent<EnemyAI>();
+    c.anim = GameObject::Create("AnimManager")->AddComponent<AnimManager>();
+    c.switcher = GameObject::Create("TradeUIManager")->AddComponent<TradeUIManager>();
+    return c;
+}
 
-    // [SECTION] The world
-    auto cameraObject = GameObject::Create("Main Camera");
-    cameraObject->tag = "MainCamera";
-    cameraObject->transform().SetPosition(kCameraPosition);
-    cameraObject->transform().SetEulerAngles({kCameraTilt, 0.0f, 0.0f});
-    cameraObject->AddComponent<Camera>()->backgroundColor = Rgb(0.16f, 0.1f, 0.08f);
+// [SECTION] The world: the camera, the table, the points cards fly between, the arms and the
+// opponent's buttons
 
-    auto table = GameObject::Create("Table");
-    table->transform().SetPosition({0.0f, kTableTop - 0.5f * kTableSize.y, 0.0f});
-    table->AddComponent<BoxCollider>()->size = kTableSize;
-    auto tableMesh = table->AddComponent<MeshRenderer>();
-    tableMesh->mesh = MeshKind::Box;
-    tableMesh->size = kTableSize;
-    tableMesh->sortingOrder = -1;   // ground: painted before the cards and buttons resting on it
-    tableMesh->material().color = Rgb(0.12f, 0.42f, 0.26f);
+struct Table {
+    Ref<GameObject> table;
+    Ref<GameObject> playerThrow, playerGround, enemyThrow, enemyGround;
+};
 
-    auto playerThrow = Point("PlayerThrowPoint", kPlayerThrowPoint);
-    auto playerGround = Point("PlayerGroundPoint", kPlayerGroundPoint);
-    auto enemyThrow = Point("EnemyThrowPoint", kEnemyThrowPoint);
-    auto enemyGround = Point("EnemyGroundPoint", kEnemyGroundPoint);
+void BuildCamera() {
+    auto camera = GameObject::Create("Main Camera");
+    camera->tag = "MainCamera";
+    camera->transform().SetPosition(kCameraPosition);
+    camera->transform().SetEulerAngles({kCameraTilt, 0.0f, 0.0f});
+    camera->AddComponent<Camera>()->backgroundColor = Rgb(0.16f, 0.1f, 0.08f);
+}
 
-    anim->PlayerArm = Arm("PlayerArm", {0.0f, kTableTop + 1.0f, -11.0f}, 1.0f);
-    anim->EnemyArm = Arm("EnemyArm", {0.0f, kTableTop + 1.0f, 11.0f}, -1.0f);
+Table BuildTable() {
+    Table t;
+    t.table = GameObject::Create("Table");
+    t.table->transform().SetPosition({0.0f, kTableTop - 0.5f * kTableSize.y, 0.0f});
+    t.table->AddComponent<BoxCollider>()->size = kTableSize;
+    auto mesh = t.table->AddComponent<MeshRenderer>();
+    mesh->mesh = MeshKind::Box;
+    mesh->size = kTableSize;
+    mesh->sortingOrder = -1;   // ground: painted before the cards and buttons resting on it
+    mesh->material().color = Rgb(0.12f, 0.42f, 0.26f);
 
-    // The opponent's buttons stand on its edge of the table, from its left: Deny, Nego, Deal
-    auto enemyPanel = GameObject::Create("EnemyButtons");
-    const Color buttonColors[] = {Rgb(0.85f, 0.2f, 0.2f), Rgb(0.95f, 0.75f, 0.2f), Rgb(0.25f, 0.75f, 0.3f)};
+    t.playerThrow = Point("PlayerThrowPoint", kPlayerThrowPoint);
+    t.playerGround = Point("PlayerGroundPoint", kPlayerGroundPoint);
+    t.enemyThrow = Point("EnemyThrowPoint", kEnemyThrowPoint);
+    t.enemyGround = Point("EnemyGroundPoint", kEnemyGroundPoint);
+    return t;
+}
+
+// The opponent's buttons stand on its edge of the table, from its left: Deny, Nego, Deal
+void BuildEnemyButtons(EnemyAI& enemy, AnimManager& anim) {
+    auto panel = GameObject::Create("EnemyButtons");
+    const Color colors[] = {Rgb(0.85f, 0.2f, 0.2f), Rgb(0.95f, 0.75f, 0.2f), Rgb(0.25f, 0.75f, 0.3f)};
     for (int i = 0; i < 3; ++i) {
-        auto button = GameObject::Create(kButtonNames[i], &enemyPanel->transform());
+        auto button = GameObject::Create(kButtonNames[i], &panel->transform());
         button->transform().SetPosition({3.0f * static_cast<float>(1 - i), kTableTop + 0.2f, 7.5f});
         auto mesh = button->AddComponent<MeshRenderer>();
         mesh->mesh = MeshKind::Box;
         mesh->size = {1.5f, 0.4f, 1.0f};
-        mesh->material().color = buttonColors[i];
+        mesh->material().color = colors[i];
         auto animator = PushAnimator(*button, {0.0f, -1.0f, 0.0f}, 0.25f);
-        enemy->EnemyButtons.push_back(animator);
-        anim->EnemyBtns.push_back(animator);
+        enemy.EnemyButtons.push_back(animator);
+        anim.EnemyBtns.push_back(animator);
     }
+}
 
-    // [SECTION] The heads-up display
-    auto canvasObject = GameObject::Create("Canvas");
-    canvasObject->AddComponent<RectTransform>();
-    canvasObject->AddComponent<Canvas>();
-    Transform& canvas = canvasObject->transform();
-    auto eventSystem = GameObject::Create("EventSystem");
-    eventSystem->AddComponent<EventSystem>();
-    eventSystem->AddComponent<StandaloneInputModule>();
+// [SECTION] The heads-up display
 
-    // Balance: the opponent's offer minus the player's; it only shows, it cannot be dragged
-    auto sliderRect = Element("ValueSlider", canvas, {0, 860}, {800, 40});
-    auto back = sliderRect->gameObject().AddComponent<Image>();
-    back->color = Rgb(0.2f, 0.2f, 0.25f);
+// Balance: the opponent's offer minus the player's; it only shows, it cannot be dragged
+Ref<ValueSlider> BuildBalance(Transform& canvas) {
+    auto back = Picture("ValueSlider", canvas, {0, 860}, {800, 40}, "", Rgb(0.2f, 0.2f, 0.25f));
     back->raycastTarget = false;
-    auto fill = Stretch("Fill", sliderRect->transform());
-    auto fillImage = fill->gameObject().AddComponent<Image>();
-    fillImage->color = Rgb(0.95f, 0.75f, 0.2f);
-    fillImage->raycastTarget = false;
-    auto handle = Picture("Handle", sliderRect->transform(), {0, 0}, {40, 70}, art::kButtonYellow);
+    auto fill = Picture("Fill", back->transform(), {0, 0}, {0, 0}, "", Rgb(0.95f, 0.75f, 0.2f), kStretch);
+    fill->raycastTarget = false;
+    auto handle = Picture("Handle", back->transform(), {0, 0}, {40, 70}, art::kButtonYellow);
     handle->raycastTarget = false;
-    auto slider = sliderRect->gameObject().AddComponent<Slider>();
+    auto slider = back->gameObject().AddComponent<Slider>();
     slider->SetMinValue(-ValueSlider::kLimit);
     slider->SetMaxValue(ValueSlider::kLimit);
     slider->SetValue(0.0f);
-    slider->fillRect = fill;
+    slider->fillRect = fill->rectTransform();
     slider->handleRect = handle->rectTransform();
     slider->SetInteractable(false);
-    auto valueSlider = sliderRect->gameObject().AddComponent<ValueSlider>();
+    auto valueSlider = back->gameObject().AddComponent<ValueSlider>();
     valueSlider->slider = slider;
     Label("GiveLabel", canvas, {-330, 800}, {240, 50}, "You give", 30.0f);
     Label("GetLabel", canvas, {330, 800}, {240, 50}, "You get", 30.0f);
+    return valueSlider;
+}
 
-    enemy->SmileEmoji = EmojiFrames("SmileEmoji", canvas, art::kEmojiSmile);
-    enemy->AngryEmoji = EmojiFrames("AngryEmoji", canvas, art::kEmojiAngry);
-
-    // The player's action buttons: each passes its own animator
-    std::vector<Ref<Animator>> playerButtons;
+// The player's action buttons: each passes its own animator
+void BuildActionButtons(Transform& canvas, const Ref<TradeManager>& trade, AnimManager& anim) {
     const char* const sprites[] = {art::kButtonRed, art::kButtonYellow, art::kButtonGreen};
     const char* const texts[] = {"Deny", "Negotiate", "Deal"};
+    void (TradeManager::*const actions[])(Ref<Animator>) = {&TradeManager::Deny, &TradeManager::Nego,
+                                                             &TradeManager::Deal};
     for (int i = 0; i < 3; ++i) {
-        auto button = TextButton(kButtonNames[i], canvas, {300.0f * static_cast<float>(i - 1), -390}, {280, 120},
-                                 sprites[i], texts[i]);
+        auto button = TextButton(kButtonNames[i], canvas, {300.0f * static_cast<float>(i - 1), ActionBottom()},
+                                 {280, 120}, sprites[i], texts[i], 40.0f, kBottom);
         auto animator = PushAnimator(button->gameObject(), {0.0f, -1.0f, 0.0f}, 12.0f);
-        playerButtons.push_back(animator);
-        anim->PlayerBtns.push_back(animator);
-        void (TradeManager::*action)(Ref<Animator>) =
-            i == 0 ? &TradeManager::Deny : i == 1 ? &TradeManager::Nego : &TradeManager::Deal;
+        anim.PlayerBtns.push_back(animator);
+        auto action = actions[i];
         button->onClick.AddPersistentListener([trade, animator, action] {
             if (trade) (trade.get()->*action)(animator);
         });
     }
+}
 
-    // The four trays, level 0 shown first, and their switcher
-    Prefab cardTemplate = CardTemplate("TradeCard", Color::white());
+// The four trays, level 0 shown first, and their switcher's buttons; returns the first tray
+Ref<GameObject> BuildTrays(Transform& canvas, TradeUIManager& switcher, const Prefab& cardTemplate, const Table& table) {
     Prefab trayButton = TrayButtonTemplate();
     const char* const trayNames[] = {"OneStarScroll", "TwoStarScroll", "ThreeStarScroll", "EpicScroll"};
     Ref<GameObject> trays[4];
     for (int level = 0; level < 4; ++level) {
-        auto tray = Picture(trayNames[level], canvas, {0, -760}, {1080, 380}, "", Color{0, 0, 0, 0.45f});
+        auto tray = Picture(trayNames[level], canvas, {0, TrayBottom()}, {1080, kTrayHeight}, "", Color{0, 0, 0, 0.45f},
+                            kBottom);
         auto contents = Stretch("Contents", tray->transform());
         auto grid = contents->gameObject().AddComponent<GridLayoutGroup>();
         grid->cellSize = {110, 165};
@@ -336,84 +321,130 @@ void BuildTradeScene() {
         grid->constraintCount = 7;
         auto scroll = tray->gameObject().AddComponent<TradePlayerScroll>();
         scroll->cardStar = level;
-        scroll->Contents = Ref<GameObject>(contents->gameObject());
+        scroll->Contents = ObjectOf(contents);
         scroll->Card = cardTemplate;
         scroll->Button = trayButton;
-        scroll->ThrowPoint = playerThrow;
-        scroll->GroundPoint = playerGround;
-        trays[level] = Ref<GameObject>(tray->gameObject());
+        scroll->ThrowPoint = table.playerThrow;
+        scroll->GroundPoint = table.playerGround;
+        trays[level] = ObjectOf(tray);
         if (level > 0) trays[level]->SetActive(false);
     }
-    switcher->OneStarScroll = trays[0];
-    switcher->TwoStarScroll = trays[1];
-    switcher->ThreeStarScroll = trays[2];
-    switcher->EpicScroll = trays[3];
+    switcher.OneStarScroll = trays[0];
+    switcher.TwoStarScroll = trays[1];
+    switcher.ThreeStarScroll = trays[2];
+    switcher.EpicScroll = trays[3];
     const char* const switchTexts[] = {"1 Star", "2 Stars", "3 Stars", "Epic"};
     void (TradeUIManager::*const switches[])() = {&TradeUIManager::Normal, &TradeUIManager::Rare,
                                                    &TradeUIManager::SuperRare, &TradeUIManager::Epic};
     for (int i = 0; i < 4; ++i) {
         auto button = TextButton(std::string(trayNames[i]) + "Button", canvas,
-                                 {-390.0f + 260.0f * static_cast<float>(i), -510}, {240, 80}, art::kButtonBlue,
-                                 switchTexts[i]);
-        button->onClick.AddPersistentListener(switcher.get(), switches[i]);
+                                 {-390.0f + 260.0f * static_cast<float>(i), SwitchBottom()}, {240, kSwitchHeight},
+                                 art::kButtonBlue, switchTexts[i], 40.0f, kBottom);
+        button->onClick.AddPersistentListener(&switcher, switches[i]);
     }
+    return trays[0];
+}
 
-    auto scamButton = TextButton("ScamButton", canvas, {400, 640}, {220, 120}, art::kButtonGreen, "Scam");
-    Picture("AdIcon", scamButton->transform(), {-80, 40}, {50, 50}, art::kIconAd)->raycastTarget = false;
-    auto scam = scamButton->gameObject().AddComponent<TradingScam>();
-    scam->scroll = trays[0];
-    scamButton->onClick.AddPersistentListener(scam.get(), &TradingScam::CallGenerateScam);
-    switcher->scam = scam;
+void BuildScamButton(Transform& canvas, const Ref<GameObject>& firstTray, TradeUIManager& switcher) {
+    auto button = TextButton("ScamButton", canvas, {400, 640}, {220, 120}, art::kButtonGreen, "Scam", 40.0f);
+    Picture("AdIcon", button->transform(), {-80, 40}, {50, 50}, art::kIconAd)->raycastTarget = false;
+    auto scam = button->gameObject().AddComponent<TradingScam>();
+    scam->scroll = firstTray;
+    button->onClick.AddPersistentListener(scam.get(), &TradingScam::CallGenerateScam);
+    switcher.scam = scam;
+}
 
-    // The result of an agreed trade; the pictures can be pushed about with a finger
+Ref<GameObject> FullScreenPanel(const std::string& name, Transform& canvas) {
+    return ObjectOf(Panel(name, canvas, Color{0.05f, 0.05f, 0.1f, 0.85f}));
+}
+
+// The result of an agreed trade; the pictures can be pushed about with a finger
+Ref<TradingEndingUI> BuildResultPanel(Transform& canvas) {
     auto result = FullScreenPanel("EndingUI", canvas);
-    Label("Title", result->transform(), {0, 520}, {900, 100}, "Trade complete!", 64.0f);
-    Label("Subtitle", result->transform(), {0, 420}, {900, 60}, "You received", 40.0f);
-    auto content = Element("Content", result->transform(), {0, 40}, {900, 620});
-    auto rewardGrid = content->gameObject().AddComponent<GridLayoutGroup>();
-    rewardGrid->cellSize = {160, 240};
-    rewardGrid->spacing = {16, 16};
-    rewardGrid->childAlignment = {0.5f, 0.5f};
-    rewardGrid->constraint = GridConstraint::FixedColumnCount;
-    rewardGrid->constraintCount = 5;
+    Transform& r = result->transform();
+    Label("Title", r, {0, 520}, {900, 100}, "Trade complete!", 64.0f);
+    Label("Subtitle", r, {0, 420}, {900, 60}, "You received", 40.0f);
+    auto content = Element("Content", r, {0, 40}, {900, 620});
+    auto grid = content->gameObject().AddComponent<GridLayoutGroup>();
+    grid->cellSize = {160, 240};
+    grid->spacing = {16, 16};
+    grid->childAlignment = {0.5f, 0.5f};
+    grid->constraint = GridConstraint::FixedColumnCount;
+    grid->constraintCount = 5;
     auto ending = result->AddComponent<TradingEndingUI>();
     ending->RewardImg = RewardImageTemplate();
-    ending->Content = Ref<GameObject>(content->gameObject());
+    ending->Content = ObjectOf(content);
     auto drag = result->AddComponent<DragOnTouch>();
     drag->ImagePosition = Ref<Transform>(content->transform());
     drag->min = -300.0f;
     drag->max = 300.0f;
-    TextButton("GoRunButton", result->transform(), {0, -560}, {420, 130}, art::kButtonGreen, "Continue")
+    TextButton("GoRunButton", r, {0, -560}, {420, 130}, art::kButtonGreen, "Continue", 40.0f)
         ->onClick.AddPersistentListener(ending.get(), &TradingEndingUI::GoRun);
     result->SetActive(false);
+    return ending;
+}
 
-    // A refusal: back to the run the same way, interstitial request included
+// A refusal: back to the run the same way, interstitial request included
+Ref<GameObject> BuildFailedPanel(Transform& canvas, TradingEndingUI& ending) {
     auto failed = FullScreenPanel("TradeFailedUI", canvas);
-    Label("Title", failed->transform(), {0, 300}, {900, 100}, "No deal", 64.0f);
-    Label("Message", failed->transform(), {0, 160}, {900, 60}, "The trade was called off.", 40.0f);
-    TextButton("GoRunButton", failed->transform(), {0, -200}, {420, 130}, art::kButtonGreen, "Back to the run")
-        ->onClick.AddPersistentListener(ending.get(), &TradingEndingUI::GoRun);
+    Transform& f = failed->transform();
+    Label("Title", f, {0, 300}, {900, 100}, "No deal", 64.0f);
+    Label("Message", f, {0, 160}, {900, 60}, "The trade was called off.", 40.0f);
+    TextButton("GoRunButton", f, {0, -200}, {420, 130}, art::kButtonGreen, "Back to the run", 40.0f)
+        ->onClick.AddPersistentListener(&ending, &TradingEndingUI::GoRun);
     failed->SetActive(false);
+    return failed;
+}
+
+} // namespace
+
+bool CheckTradeContent(const CardContent& cards) {
+    return velmoro::CheckTradeContent(cards.opponents.size(), static_cast<size_t>(art::kOpponentCharacters), static_cast<size_t>(kCardLevels));
+}
+
+void BuildTradeScene() {
+    Controllers c = BuildControllers();
+
+    BuildCamera();
+    Table table = BuildTable();
+    c.anim->PlayerArm = Arm("PlayerArm", {0.0f, kTableTop + 1.0f, -11.0f}, 1.0f);
+    c.anim->EnemyArm = Arm("EnemyArm", {0.0f, kTableTop + 1.0f, 11.0f}, -1.0f);
+    BuildEnemyButtons(*c.enemy, *c.anim);
+
+    auto canvasObject = RootCanvas("Canvas");
+    Transform& canvas = canvasObject->transform();
+    EventSystemObject();
+    auto valueSlider = BuildBalance(canvas);
+    c.enemy->SmileEmoji = EmojiFrames("SmileEmoji", canvas, art::kEmojiSmile);
+    c.enemy->AngryEmoji = EmojiFrames("AngryEmoji", canvas, art::kEmojiAngry);
+    BuildActionButtons(canvas, c.trade, *c.anim);
+    Prefab cardTemplate = CardTemplate("TradeCard", Color::white());
+    auto firstTray = BuildTrays(canvas, *c.switcher, cardTemplate, table);
+    BuildScamButton(canvas, firstTray, *c.switcher);
+    auto ending = BuildResultPanel(canvas);
+    auto failed = BuildFailedPanel(canvas, *ending);
 
     // [SECTION] Wiring
-    trade->valueSlider = valueSlider;
-    trade->animationManager = anim;
-    trade->tradeUIManager = switcher;
-    trade->Table = table;
-    trade->enemy = enemy;
-    trade->ScamCard = CardTemplate("ScamCard", Rgb(1.0f, 0.92f, 0.7f));
-    trade->ThrowPoint = playerThrow;
-    trade->GroundPoint = playerGround;
-    trade->EndingUI = result;
-    tradeUi->tradeEndingUI = failed;
+    TradeManager& trade = *c.trade;
+    trade.valueSlider = valueSlider;
+    trade.animationManager = c.anim;
+    trade.tradeUIManager = c.switcher;
+    trade.Table = table.table;
+    trade.enemy = c.enemy;
+    trade.ScamCard = CardTemplate("ScamCard", Rgb(1.0f, 0.92f, 0.7f));
+    trade.ThrowPoint = table.playerThrow;
+    trade.GroundPoint = table.playerGround;
+    trade.EndingUI = ObjectOf(ending);
+    c.tradeUi->tradeEndingUI = failed;
 
-    enemy->tradeManager = trade;
-    enemy->animationManager = anim;
-    enemy->EnemyArm = anim->EnemyArm;
-    enemy->ThrowPoint = enemyThrow;
-    enemy->GroundPoint = enemyGround;
-    enemy->Card = cardTemplate;
-    enemy->ScamCard = CardTemplate("EnemyScamCard", Rgb(1.0f, 0.8f, 0.8f));
+    EnemyAI& enemy = *c.enemy;
+    enemy.tradeManager = c.trade;
+    enemy.animationManager = c.anim;
+    enemy.EnemyArm = c.anim->EnemyArm;
+    enemy.ThrowPoint = table.enemyThrow;
+    enemy.GroundPoint = table.enemyGround;
+    enemy.Card = cardTemplate;
+    enemy.ScamCard = CardTemplate("EnemyScamCard", Rgb(1.0f, 0.8f, 0.8f));
 }
 
 } // namespace velmoro::game

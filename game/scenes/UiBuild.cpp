@@ -1,35 +1,75 @@
 #include "game/scenes/UiBuild.h"
 
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+
 namespace velmoro::game::ui {
 
-Ref<RectTransform> Element(const std::string& name, Transform& parent, glm::vec2 position, glm::vec2 size) {
+Ref<GameObject> RootCanvas(const std::string& name, int sortingOrder) {
+    auto go = GameObject::Create(name);
+    go->AddComponent<RectTransform>();
+    go->AddComponent<Canvas>()->sortingOrder = sortingOrder;
+    return go;
+}
+
+Ref<GameObject> EventSystemObject() {
+    auto go = GameObject::Create("EventSystem");
+    go->AddComponent<EventSystem>();
+    go->AddComponent<StandaloneInputModule>();
+    return go;
+}
+
+Ref<RectTransform> Element(const std::string& name, Transform& parent, glm::vec2 position, glm::vec2 size,
+                           Anchor anchor) {
     auto rect = GameObject::Create(name, &parent)->AddComponent<RectTransform>();
+    rect->SetAnchors(anchor.min, anchor.max);
+    rect->SetPivot(anchor.pivot);
     rect->SetSizeDelta(size);
     rect->SetAnchoredPosition(position);
     return rect;
 }
 
 Ref<RectTransform> Stretch(const std::string& name, Transform& parent) {
-    auto rect = Element(name, parent, {0, 0}, {0, 0});
-    rect->SetAnchors({0, 0}, {1, 1});
-    return rect;
+    return Element(name, parent, {0, 0}, {0, 0}, kStretch);
 }
 
 Ref<Image> Picture(const std::string& name, Transform& parent, glm::vec2 position, glm::vec2 size,
-                   const std::string& sprite, Color color) {
-    auto image = Element(name, parent, position, size)->gameObject().AddComponent<Image>();
+                   const std::string& sprite, Color color, Anchor anchor) {
+    auto image = Element(name, parent, position, size, anchor)->gameObject().AddComponent<Image>();
     if (!sprite.empty()) image->sprite = Assets::GetSprite(sprite);
     image->color = color;
     return image;
 }
 
+Ref<RawImage> RawPicture(const std::string& name, Transform& parent, glm::vec2 position, glm::vec2 size,
+                         Anchor anchor) {
+    auto image = Element(name, parent, position, size, anchor)->gameObject().AddComponent<RawImage>();
+    image->raycastTarget = false;
+    return image;
+}
+
 Ref<TextLabel> Label(const std::string& name, Transform& parent, glm::vec2 position, glm::vec2 size,
-                     const std::string& text, float fontSize) {
-    auto label = Element(name, parent, position, size)->gameObject().AddComponent<TextLabel>();
+                     const std::string& text, float fontSize, Anchor anchor) {
+    auto label = Element(name, parent, position, size, anchor)->gameObject().AddComponent<TextLabel>();
     label->text = text;
     label->fontSize = fontSize;
     label->raycastTarget = false;
     return label;
+}
+
+Ref<Button> TextButton(const std::string& name, Transform& parent, glm::vec2 position, glm::vec2 size,
+                       const std::string& plate, const std::string& caption, float fontSize, Anchor anchor) {
+    auto image = Picture(name, parent, position, size, plate, Color::white(), anchor);
+    auto button = image->gameObject().AddComponent<Button>();
+    button->targetGraphic = image;
+    Label("Label", image->transform(), {0, 0}, {0, 0}, caption, fontSize, kStretch);
+    return button;
+}
+
+Ref<Image> Panel(const std::string& name, Transform& parent, Color color, bool active) {
+    auto image = Picture(name, parent, {0, 0}, {0, 0}, "", color, kStretch);
+    image->gameObject().SetActive(active);
+    return image;
 }
 
 } // namespace velmoro::game::ui

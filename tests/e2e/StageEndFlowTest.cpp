@@ -13,7 +13,7 @@
 #include "game/run/GameManager.h"
 #include "game/run/UIManager.h"
 #include "game/scenes/SceneContent.h"
-#include "tests/game/core/TempStore.h"
+#include "tests/support/TempStore.h"
 
 using namespace velmoro;
 

@@ -14,7 +14,7 @@
 #include "game/launch/RunProgress.h"
 #include "game/scenes/SceneContent.h"
 #include "game/scenes/TradeScene.h"
-#include "tests/game/core/TempStore.h"
+#include "tests/support/TempStore.h"
 
 namespace velmoro::test {
 namespace {

@@ -10,18 +10,13 @@
 #include "engine/art/ArtBook.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Screenshot.h"
+#include "tests/support/TempStore.h"
 
 using namespace velmoro;
 using namespace velmoro::test;
 
 namespace {
 
-std::filesystem::path TempDir(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() / ("velmoro-render-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 // A run-like frame: track, the runner's card, a gate label and a HUD counter
 void BuildRunFrame() {
@@ -49,7 +44,8 @@ uint32_t PixelAt(const std::vector<uint32_t>& pixels, glm::vec2 screen) {
 TEST_F(RenderTest, HeadlessScreenshotOfARunFrameIsAFull540By960Picture) {
     BuildRunFrame();
     host.Step();
-    auto dir = TempDir("shot");
+    TempDir temp("velmoro-render-shot");
+    const std::filesystem::path& dir = temp.path();
     SoftwareRenderer renderer;
     ASSERT_TRUE(renderer.ok());
     const std::vector<uint32_t>& pixels = renderer.Render();
@@ -70,7 +66,6 @@ TEST_F(RenderTest, HeadlessScreenshotOfARunFrameIsAFull540By960Picture) {
     // The software renderer gives the same picture every time
     std::vector<uint32_t> first = pixels;
     EXPECT_EQ(renderer.Render(), first);
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(RenderTest, PicturesAreUploadedAgainOnlyWhenTheirVersionChanges) {
@@ -117,7 +112,8 @@ TEST_F(RenderTest, SeeThroughColoursAndPicturesBlendOverWhatIsBehind) {
 TEST_F(RenderTest, RecorderWritesAPictureForEachSceneLoadEachCaptureAndTheExit) {
     SceneManager::SetBuildOrder({{"First", [] { MakeCamera({0, 6, -8}, {25, 0, 0}); MakeTrack(); }},
                                  {"Second", [] { MakeCamera({0, 6, -8}, {25, 0, 0}); }}});
-    auto dir = TempDir("recorder");
+    TempDir temp("velmoro-render-recorder");
+    const std::filesystem::path& dir = temp.path();
     {
         ScreenshotRecorder recorder(dir);
         ASSERT_TRUE(Runtime::Get().LoadSceneNow(0));
@@ -132,5 +128,4 @@ TEST_F(RenderTest, RecorderWritesAPictureForEachSceneLoadEachCaptureAndTheExit) 
     }
     EXPECT_TRUE(std::filesystem::exists(dir / "0004-exit.png"));
     EXPECT_EQ(ScreenshotRecorder::Active(), nullptr);
-    std::filesystem::remove_all(dir);
 }

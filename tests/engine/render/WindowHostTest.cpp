@@ -14,6 +14,7 @@
 #include "engine/sdk/AdsSettings.h"
 #include "engine/sdk/SimulatedAds.h"
 #include "engine/time/Time.h"
+#include "tests/support/TempStore.h"
 
 using namespace velmoro;
 
@@ -110,8 +111,8 @@ TEST_F(WindowHostTest, ShiftAddsASecondFingerMirroredAboutTheCentreForAPinch) {
 
 TEST_F(WindowHostTest, FocusPausesTheAppF9TogglesOfflineAndF12SavesTheFrame) {
     WindowOptions o = Options();
-    o.screenshotFolder = std::filesystem::temp_directory_path() / ("velmoro-window-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(o.screenshotFolder);
+    test::TempDir folder("velmoro-window");
+    o.screenshotFolder = folder.path();
     window = std::make_unique<WindowHost>(o);
     window->Frame();
     WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
@@ -135,7 +136,6 @@ TEST_F(WindowHostTest, FocusPausesTheAppF9TogglesOfflineAndF12SavesTheFrame) {
     for (auto& entry : std::filesystem::directory_iterator(o.screenshotFolder))
         pictures += entry.path().extension() == ".png";
     EXPECT_EQ(pictures, 1);
-    std::filesystem::remove_all(o.screenshotFolder);
 }
 
 TEST_F(WindowHostTest, EscapeQuitsWithoutAnotherGameFrame) {

@@ -4,9 +4,8 @@
 #include <system_error>
 #include <vector>
 
-#include <stdlib.h>   // Required for: mkdtemp()
-
 #include "engine/save/SaveCodec.h"
+#include "tests/support/TempStore.h"
 
 namespace velmoro::test {
 
@@ -17,25 +16,6 @@ struct Probe {
     float weight = 0;
     std::string name;
     bool operator==(const Probe&) const = default;
-};
-
-// A fresh directory under the system's temp dir, removed with everything in it
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmoro-save-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
 };
 
 } // namespace velmoro::test

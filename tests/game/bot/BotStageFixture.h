@@ -14,7 +14,7 @@
 #include "game/scenes/GameScene.h"
 #include "game/scenes/SceneContent.h"
 #include "game/scenes/Tracks.h"
-#include "tests/game/core/TempStore.h"
+#include "tests/support/TempStore.h"
 
 namespace velmoro::test {
 

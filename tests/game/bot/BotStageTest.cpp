@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>   // Required for: mkdtemp()
 
 #include "game/bot/Bot.h"
 #include "game/run/GameManager.h"
@@ -41,17 +40,10 @@ class BotSteering : public BotStageTest {
 protected:
     void SetUp() override {
         BotStageTest::SetUp();
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmoro-track-XXXXXX").string();
-        dir = mkdtemp(pattern.data());
-        std::ofstream(dir / "track0.json") << kChoicesTrack;
-        ASSERT_TRUE(LoadTrackTemplates(dir.string()));
+        std::ofstream(dir.path() / "track0.json") << kChoicesTrack;
+        ASSERT_TRUE(LoadTrackTemplates(dir.path().string()));
     }
-    void TearDown() override {
-        BotStageTest::TearDown();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-    std::filesystem::path dir;
+    TempDir dir{"velmoro-track"};
 };
 
 // Meter 15, +20 (level 1, 15 left), +10 (level 2, 5 left), +5: 10. A trap hit, a worse gate or a

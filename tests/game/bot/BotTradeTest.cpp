@@ -11,7 +11,7 @@
 #include "game/core/SaveKeys.h"
 #include "game/scenes/SceneContent.h"
 #include "game/scenes/TradeScene.h"
-#include "tests/game/core/TempStore.h"
+#include "tests/support/TempStore.h"
 
 namespace velmoro::test {
 namespace {

@@ -8,10 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>   // Required for: mkdtemp()
-
 #include "engine/platform/Log.h"
 #include "game/content/TrackContent.h"
+#include "tests/support/TempStore.h"
 
 namespace velmoro {
 namespace {
@@ -182,15 +181,8 @@ TEST(TrackContent, GroupNamesAreUniqueAcrossTheWholeTree) {
 
 class TrackFolder : public ::testing::Test {
 protected:
-    std::filesystem::path dir;
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmoro-tracks-XXXXXX").string();
-        dir = mkdtemp(pattern.data());
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
+    test::TempDir temp{"velmoro-tracks"};
+    const std::filesystem::path& dir = temp.path();
     void Write(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
     std::string WithSwapGroups() {
         return Replace(kGood, "[{\"name\": \"A\", \"gates\": [{\"at\": 300, \"x\": 0, \"sweep\": 5}]}]",

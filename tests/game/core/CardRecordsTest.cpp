@@ -2,7 +2,7 @@
 
 #include "engine/platform/Log.h"
 #include "game/core/SaveKeys.h"
-#include "tests/game/core/TempStore.h"
+#include "tests/support/TempStore.h"
 
 using namespace velmoro;
 using nlohmann::json;

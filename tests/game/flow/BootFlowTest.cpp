@@ -12,7 +12,7 @@
 #include "game/flow/LoadingManager.h"
 #include "game/flow/LoadingSceneController.h"
 #include "game/launch/Launch.h"
-#include "tests/game/core/TempStore.h"
+#include "tests/support/TempStore.h"
 
 using namespace velmoro;
 using namespace velmoro::test;

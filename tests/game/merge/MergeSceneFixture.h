@@ -19,7 +19,7 @@
 #include "game/merge/TokenDataManager.h"
 #include "game/scenes/MergeScene.h"
 #include "game/scenes/SceneContent.h"
-#include "tests/game/core/TempStore.h"
+#include "tests/support/TempStore.h"
 
 namespace velmoro::test {
 

@@ -9,10 +9,12 @@
 #include "engine/ui/TextLabel.h"
 #include "game/core/SaveKeys.h"
 #include "game/run/GameManager.h"
+#include "game/run/HudLayout.h"
+#include "game/run/RunnerLayout.h"
 #include "game/run/UIManager.h"
 #include "game/scenes/GameScene.h"
 #include "game/scenes/SceneContent.h"
-#include "tests/game/core/TempStore.h"
+#include "tests/support/TempStore.h"
 
 namespace velmoro::test {
 
@@ -45,15 +47,16 @@ protected:
         host.Step();
     }
 
-    Ref<RawImage> Face(int child) const {
-        return gm->player->transform().GetChild(1).GetChild(4).GetChild(child).gameObject().GetComponent<RawImage>();
+    std::string Picture() const {
+        auto picture = runner::FacePicture(runner::Body(*gm->player));
+        return picture->texture ? picture->texture->name : "";
     }
-    std::string Picture() const { return Face(0)->texture ? Face(0)->texture->name : ""; }
     // "" while the frame image is switched off
-    std::string Frame() const { return Face(1)->enabled() && Face(1)->texture ? Face(1)->texture->name : ""; }
-    std::string GemLabel() const {
-        return ui->gemCounter->transform().GetChild(0).GetChild(1).gameObject().GetComponent<TextLabel>()->text;
+    std::string Frame() const {
+        auto frame = runner::FaceFrame(runner::Body(*gm->player));
+        return frame->enabled() && frame->texture ? frame->texture->name : "";
     }
+    std::string GemLabel() const { return hud::GemCountLabel(*ui->gemCounter)->text; }
     CardDB& StageRecord() const { return gm->cardManager->cardDBs[gm->imageNum]; }
 
     TempStore temp;

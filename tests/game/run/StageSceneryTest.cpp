@@ -13,21 +13,17 @@
 namespace velmoro::test {
 namespace {
 
-// Five small track templates; the first carries both reward-gate arrangements
+// Five small track templates, built by the game's track builder; the first carries both
+// reward-gate arrangements
 std::vector<Prefab> FiveTracks() {
     std::vector<Prefab> maps;
     for (int i = 0; i < 5; ++i) {
-        const std::string name = "Track" + std::to_string(i);
-        maps.push_back({name, [name, i] {
-                            auto root = GameObject::Create(name);
-                            root->AddComponent<SplinePath>()->SetPoints({{0, 0, 0}, {0, 0, 100.0f + i}});
-                            if (i == 0) {
-                                GameObject::Create("GateRewardMoving2", root);
-                                auto parent = GameObject::Create("GateRewardMovingParent", root);
-                                GameObject::Create("GateRewardMoving1", parent)->SetActive(false);
-                            }
-                            return root;
-                        }});
+        TrackContent track = StraightTrack(1000.0f + static_cast<float>(i));
+        if (i == 0) {
+            track.rewardGates.push_back({"GateRewardMoving2", true, {}, {}});
+            track.rewardGates.push_back({"GateRewardMovingParent", true, {}, {{"GateRewardMoving1", false, {}, {}}}});
+        }
+        maps.push_back(TrackPrefab(track, "Track" + std::to_string(i)));
     }
     return maps;
 }

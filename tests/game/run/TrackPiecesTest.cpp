@@ -1,9 +1,11 @@
 // Gates, reward gates, gems, traps, trap buttons and jump pads, met by a runner on a small stage
 #include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
 #include "engine/anim/MeshRenderer.h"
+#include "engine/art/ArtNames.h"
 #include "engine/anim/SpriteRenderer.h"
 #include "engine/platform/Haptics.h"
 #include "engine/sdk/SimulatedAds.h"
@@ -22,54 +24,38 @@
 namespace velmoro::test {
 namespace {
 
-void AddTrigger(GameObject& go, glm::vec3 size) {
-    auto box = go.AddComponent<BoxCollider>();
-    box->isTrigger = true;
-    box->size = size;
-}
+// One piece at a time, each on a straight track of its own (see StraightTrack): a
+// piece meant for (x, 0, z) stands `z` along the road and `x` to its right
+TrackSpot SpotOf(glm::vec3 at) { return {at.z, at.x}; }
 
-// The pieces as the track templates lay them out, one at a time
 Ref<Gate> MakeGate(int value, glm::vec3 at) {
-    auto go = GameObject::Create("Gate");
-    go->transform().SetPosition(at);
-    auto gate = go->AddComponent<Gate>();
-    gate->isPositive = value > 0;
-    gate->textPoint = std::abs(value);
-    AddTrigger(*go, {10, 10, 2});
-    GameObject::Create("Label", go)->AddComponent<TextLabel>();
-    return gate;
+    TrackContent track = StraightTrack();
+    track.gateRows.push_back({at.z, 10.0f, {{at.x, value}}});
+    return PlaceTrack(track)->GetComponentInChildren<Gate>();
 }
 
 Ref<Gate> MakeRewardGate(glm::vec3 at) {
-    auto holder = GameObject::Create("GateReward");
-    holder->transform().SetPosition(at);
-    auto go = GameObject::Create("RewardGate", holder);
-    auto gate = go->AddComponent<Gate>();
-    gate->isReward = true;
-    gate->changeImageTime = 0.5f;
-    for (const char* name : {art::kRewardCard, art::kRewardLevel, art::kRewardAd})
-        gate->actualImages.push_back(Assets::GetSprite(name));
-    go->AddComponent<Animator>();
-    AddTrigger(*go, {10, 10, 2});
-    GameObject::Create("Picture", holder)->AddComponent<SpriteRenderer>();
-    return gate;
+    TrackContent track = StraightTrack();
+    track.rewardGates.push_back({"GateRewardMoving2", true, {{SpotOf(at), 0.0f}}, {}});
+    return PlaceTrack(track)->GetComponentInChildren<Gate>();
 }
 
-Ref<GameObject> MakeTrap(glm::vec3 at) {
-    auto go = GameObject::Create("Trap");
-    go->transform().SetPosition(at);
-    go->AddComponent<Trap>();
-    AddTrigger(*go, {8, 3, 4});
-    return go;
+Ref<GameObject> MakeTrap(glm::vec3 at, std::optional<glm::vec3> button = std::nullopt) {
+    TrackContent track = StraightTrack();
+    track.traps.push_back({SpotOf(at), button ? std::optional<TrackSpot>(SpotOf(*button)) : std::nullopt});
+    return Ref<GameObject>(PlaceTrack(track)->GetComponentInChildren<Trap>()->gameObject());
 }
 
 Ref<GameObject> MakeGem(glm::vec3 at) {
-    auto go = GameObject::Create("Gem");
-    go->transform().SetPosition(at);
-    go->AddComponent<Gem>();
-    AddTrigger(*go, {3, 3, 3});
-    GameObject::Create("GemMesh", go)->AddComponent<MeshRenderer>();
-    return go;
+    TrackContent track = StraightTrack();
+    track.gems.push_back(SpotOf(at));
+    return Ref<GameObject>(PlaceTrack(track)->GetComponentInChildren<Gem>()->gameObject());
+}
+
+Ref<GameObject> MakeJumpPad(glm::vec3 at) {
+    TrackContent track = StraightTrack();
+    track.jumpPads.push_back(SpotOf(at));
+    return Ref<GameObject>(PlaceTrack(track)->GetComponentInChildren<Jump>()->transform().parent()->gameObject());
 }
 
 bool ParticlesOn(const Ref<ParticleSystem>& p) { return p->gameObject().activeSelf(); }
@@ -157,11 +143,9 @@ TEST_F(StageTest, PiecesIgnoreEverythingButTheRunnersBody) {
 
 TEST_F(StageTest, ATrapButtonPassedFirstRemovesItsTrap) {
     BuildStage(1);
-    auto trap = MakeTrap({0, 0, 80});
-    auto button = GameObject::Create("TrapBtn");
-    button->transform().SetPosition({0, 0, 50});
-    button->AddComponent<TrapBtn>()->Trap = trap;
-    AddTrigger(*button, {5, 4, 4});
+    auto trap = MakeTrap({0, 0, 80}, glm::vec3{0, 0, 50});
+    auto button = Ref<GameObject>(trap->transform().parent()->gameObject().GetComponentInChildren<TrapBtn>()->gameObject());
+    ASSERT_EQ(button->GetComponent<TrapBtn>()->Trap, trap);
     host.Step();
 
     MoveRunnerTo({0, 0, 50});
@@ -207,13 +191,7 @@ TEST_F(StageTest, AGemSavesTheCurrencyAtOnceLeavesTheMeterAndRemovesItselfASecon
 
 TEST_F(StageTest, AJumpPadRaisesJumpOnTheRunnerAndOnThePadFor0_1RealSeconds) {
     BuildStage(1);
-    auto holder = GameObject::Create("JumpPad");
-    holder->transform().SetPosition({0, 0, 50});
-    auto padAnim = holder->AddComponent<Animator>();
-    padAnim->AddBool("Jump");
-    auto pad = GameObject::Create("Jump", holder);
-    pad->AddComponent<Jump>();
-    AddTrigger(*pad, {8, 4, 4});
+    auto padAnim = MakeJumpPad({0, 0, 50})->GetComponent<Animator>();
     host.Step();
     const int light = Haptics::count(HapticImpact::Light);
 
@@ -264,8 +242,8 @@ TEST_F(StageTest, OnTheFirstStageARewardGateGivesTheTopCardWithoutAnAdAndFreezes
     ASSERT_TRUE(gm->isActualImage);
     EXPECT_EQ(Level(), kTopCardLevel);
     EXPECT_EQ(PictureName(), art::PlayerCard(0, kTopCardLevel));
-    EXPECT_TRUE(Face(1)->enabled());
-    EXPECT_EQ(Face(1)->texture->name, art::Frame(kTopCardLevel));
+    EXPECT_TRUE(FaceFrame()->enabled());
+    EXPECT_EQ(FaceFrame()->texture->name, art::Frame(kTopCardLevel));
     EXPECT_TRUE(ParticlesOn(player->goodParticle));
 
     // Later gates still move the meter; the card stays the top card

@@ -10,7 +10,7 @@
 #include "engine/sdk/SimulatedAds.h"
 #include "game/ads/ADMob.h"
 #include "game/services/ScriptMethods.h"
-#include "tests/game/core/TempStore.h"
+#include "tests/support/TempStore.h"
 
 using namespace velmoro;
 using Policy = ConsentSettings::Policy;

@@ -23,7 +23,7 @@
 #include "game/trade/TradeUIManager.h"
 #include "game/trade/TradingScam.h"
 #include "game/trade/UIManager.h"
-#include "tests/game/core/TempStore.h"
+#include "tests/support/TempStore.h"
 
 namespace velmoro::test {
 
