@@ -61,16 +61,11 @@ Ref<GameObject> BuildConnectionAlert() {
 void RegisterConnectionAlertPrefab() { Resources::Register(Prefab{kConnectionAlertPrefab, BuildConnectionAlert}); }
 
 void InternetConnectionChecker::Awake() {
-    if (instance && instance.get() != this) {
-        Destroy(Ref<GameObject>(gameObject()));
-        return;
-    }
-    instance = Ref<InternetConnectionChecker>(this);
-    DontDestroyOnLoad(Ref<GameObject>(gameObject()));
+    RegisterInstance();
 }
 
 void InternetConnectionChecker::CheckInternetConnection() {
-    if (instance.get() != this) return;   // a copy that is on its way out
+    if (!IsInstance()) return;   // a copy that is on its way out
     // The first check writes the time scale and the alert even if the template is missing
     bool created = !checked_;
     checked_ = true;

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/GameObject.h"
+#include "game/util/SingletonPersistent.h"
 
 namespace velmoro {
 
@@ -12,14 +13,14 @@ inline constexpr const char* kConnectionAlertPrefab = "Popup_ConnectionAlert";
 //
 // One checker and one alert per app run; both survive every scene load, and a checker that a later
 // scene brings destroys its own object.
-class InternetConnectionChecker : public Behaviour {
+class InternetConnectionChecker : public SingletonPersistent<InternetConnectionChecker> {
 public:
     float TimeScaleWhenInternet = 1;
     float TimeScaleWhenNoInternet = 0;
     Ref<GameObject> ConnectionAlert;   // made from "Popup_ConnectionAlert" on the first check
     bool previousConnectionStatus = true;
 
-    static Ref<InternetConnectionChecker> Instance() { return instance; }
+    using SingletonPersistent::Instance;
 
     void CheckInternetConnection();
 
@@ -28,7 +29,6 @@ public:
     void Inspect(nlohmann::json& fields) const override;
 
 private:
-    static inline Ref<InternetConnectionChecker> instance;
     bool checked_ = false;
     bool alertMissing_ = false;
 };

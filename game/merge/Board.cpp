@@ -1,6 +1,7 @@
 // The board: slots, tokens, the token sets and the buy
 #include <nlohmann/json.hpp>
 
+#include "engine/sdk/MessagingSdk.h"
 #include "engine/core/Scene.h"
 #include "engine/time/Random.h"
 #include "engine/ui/Canvas.h"
@@ -140,11 +141,7 @@ void TokenDataManager::Inspect(nlohmann::json& fields) const {
 
 // [SECTION] SlotManager
 
-Ref<SlotManager> SlotManager::instance;
-
-Ref<SlotManager> SlotManager::Instance() { return instance; }
-
-void SlotManager::Awake() { instance = Ref<SlotManager>(this); }
+void SlotManager::Awake() { RegisterInstance(); }
 
 namespace {
 bool IsFree(const Ref<Slot>& s) { return s && !s->isLocked && !s->IsOccupied; }
@@ -208,6 +205,7 @@ void TokenSpawner::SpawnTokenInRandomSlot() {
     if (!GenerateToken()) return;
     favor->gems -= price;
     SaveKeys::gems.Save(favor->gems);
+    Analytics::Log("merge_buy", {{"character", favor->currentCharNo}, {"price", price}, {"gems", favor->gems}});
     if (favor->buyCount <= 1) {
         ++favor->buyCount;
         SaveKeys::buyCount.Save(favor->buyCount);

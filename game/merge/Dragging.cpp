@@ -1,4 +1,5 @@
 // Dragging UI elements and world objects, and the drop rule of the merge board
+#include "engine/sdk/MessagingSdk.h"
 #include "engine/anim/Camera.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
@@ -108,6 +109,7 @@ void MergeLogic::PerformMerge(Token& draggable, Token& target) {
     draggable.BeDisabled(false);
     auto manager = FavorabilityManager::Instance();
     if (!manager) return;
+    Analytics::Log("merge_merge", {{"character", manager->currentCharNo}, {"level", target.level}});
     if (manager->mergeTuto && manager->mergeTuto->activeSelf()) {
         manager->mergeTuto->SetActive(false);
         if (manager->giveTuto) manager->giveTuto->SetActive(true);

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/sdk/MessagingSdk.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Log.h"
@@ -42,12 +43,8 @@ bool FitLength(std::vector<T>& stored, const std::vector<T>& scene, const char* 
 
 } // namespace
 
-Ref<FavorabilityManager> FavorabilityManager::instance;
-
-Ref<FavorabilityManager> FavorabilityManager::Instance() { return instance; }
-
 void FavorabilityManager::Awake() {
-    instance = Ref<FavorabilityManager>(this);
+    if (!RegisterInstance()) return;
     LoadFavorData();
     SetCharacter();
     CheckCompleteChar();
@@ -200,6 +197,7 @@ int FavorabilityManager::GradeOf(float favor, int previous) const {
 }
 
 void FavorabilityManager::GainFavor(float _value) {
+    Analytics::Log("merge_feed", {{"character", currentCharNo}, {"favor", _value}});
     if (giveTuto && giveTuto->activeSelf()) giveTuto->SetActive(false);
     float& favor = favorabilityList[static_cast<size_t>(currentCharNo)];
     favor += _value;

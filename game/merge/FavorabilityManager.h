@@ -8,6 +8,7 @@
 #include "engine/ui/TextLabel.h"
 #include "game/core/SlotState.h"
 #include "game/merge/M_Character.h"
+#include "game/util/SceneSingleton.h"
 
 namespace velmoro {
 
@@ -17,7 +18,7 @@ class FavorabilityGauge;
 // and the saved board; the character shown with its picture, backdrop, gauge and board; the gems,
 // the buy button's price and the tutorial panels. Characters unlock in order: once one reaches
 // its maximum affection the next can be chosen.
-class FavorabilityManager : public Behaviour {
+class FavorabilityManager : public SceneSingleton<FavorabilityManager> {
 public:
     // [SECTION] Scene data and state, in declaration order
     std::vector<M_Character> charDataList;     // in unlocking order
@@ -52,7 +53,7 @@ public:
     std::vector<std::string> charNames;
     Ref<TextLabel> charName;
 
-    static Ref<FavorabilityManager> Instance();
+    using SceneSingleton::Instance;
 
     void SetCharacter();
     void SetBackground();
@@ -86,7 +87,6 @@ private:
     // Steps currentCharNo by `step` among the choosable characters (0 .. completeCount, within the list)
     void Switch(int step);
 
-    static Ref<FavorabilityManager> instance;
 };
 
 } // namespace velmoro

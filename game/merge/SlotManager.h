@@ -3,15 +3,16 @@
 
 #include "engine/core/GameObject.h"
 #include "game/merge/Slot.h"
+#include "game/util/SceneSingleton.h"
 
 namespace velmoro {
 
 // The merge board's registry of slots (the merge scene's singleton)
-class SlotManager : public Behaviour {
+class SlotManager : public SceneSingleton<SlotManager> {
 public:
     std::vector<Ref<Slot>> slots;   // in board order
 
-    static Ref<SlotManager> Instance();
+    using SceneSingleton::Instance;
 
     // A free slot (not locked, not occupied) drawn at random, or none
     Ref<Slot> FindEmptySlot() const;
@@ -25,7 +26,6 @@ public:
     void Awake() override;
 
 private:
-    static Ref<SlotManager> instance;
 };
 
 // Behind the buy button

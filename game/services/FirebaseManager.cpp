@@ -23,17 +23,8 @@ void OnMessageReceived(const MessageReceivedEvent& e) {
 } // namespace
 
 void FirebaseManager::Awake() {
-    if (_instance) {
-        if (_instance.get() != this) Destroy(Ref<GameObject>(gameObject()));
-        return;
-    }
-    _instance = Ref<FirebaseManager>(this);
-    DontDestroyOnLoad(Ref<GameObject>(gameObject()));
+    if (!RegisterInstance()) return;
     InitializeFirebase();
-}
-
-void FirebaseManager::OnDestroy() {
-    if (_instance.get() == this) _instance = nullptr;
 }
 
 void FirebaseManager::InitializeFirebase() {

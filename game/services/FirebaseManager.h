@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/sdk/MessagingSdk.h"
+#include "game/util/SingletonPersistent.h"
 
 namespace velmoro {
 
@@ -15,19 +16,18 @@ namespace velmoro {
 // (behind a lock) and subscribes; it touches no game state and no scene object.
 //
 // Survives every scene load; a second copy destroys its own object when the scene creates it.
-class FirebaseManager : public Behaviour {
+class FirebaseManager : public SingletonPersistent<FirebaseManager> {
 public:
     // The service to use; empty: MessagingSdk::Get()
     std::shared_ptr<MessagingSdk> sdk;
 
-    static Ref<FirebaseManager> Instance() { return _instance; }
+    using SingletonPersistent::Instance;
 
     void InitializeFirebase();
     // The service's app once the dependency check has answered Available (any thread)
     std::shared_ptr<MessagingApp> app() const;
 
     void Awake() override;
-    void OnDestroy() override;
     void Inspect(nlohmann::json& fields) const override;
 
     // What the worker thread may touch: shared, so an answer after the component is gone is harmless
@@ -37,7 +37,6 @@ public:
     };
 
 private:
-    static inline Ref<FirebaseManager> _instance;
     std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
 };
 
