@@ -17,10 +17,10 @@
 #include "game/run/BackgroundScroll.h"
 #include "game/run/GameManager.h"
 #include "game/run/MapSpawner.h"
-#include "game/run/PinchToZoom.h"
 #include "game/run/Player.h"
 #include "game/run/StageText.h"
 #include "game/run/UIManager.h"
+#include "game/scenes/CollectionPanels.h"
 #include "game/scenes/GameSceneEnd.h"
 #include "game/scenes/SceneContent.h"
 #include "game/scenes/Tracks.h"
@@ -277,19 +277,6 @@ void BuildBackground() {
     scroll->offsetY = 0.08f;
 }
 
-// A full-screen picture viewer for the card screens to open (hidden until one does); two fingers
-// zoom and pan the picture
-void BuildZoomView() {
-    auto canvas = GameObject::Create("ZoomView");
-    canvas->AddComponent<RectTransform>();
-    canvas->AddComponent<Canvas>()->sortingOrder = 20;
-    auto picture = Element("ZoomPicture", canvas->transform(), kCentre, {0, 0}, {1080, 1920});
-    picture->AddComponent<RawImage>()->raycastTarget = false;
-    canvas->SetActive(false);
-    auto zoom = GameObject::Create("PinchToZoom")->AddComponent<PinchToZoom>();
-    zoom->_zoomTargetRt = picture->GetComponent<RectTransform>();
-}
-
 } // namespace
 
 void BuildGameScene() {
@@ -319,7 +306,10 @@ void BuildGameScene() {
     BuildBackground();
     Runner runner = BuildRunner();
     BuildHud(*ui, *gm);
-    BuildZoomView();
+    const CollectionPanels collection = BuildCollectionPanels();
+    ui->CollectionButton->GetComponent<Button>()->onClick.AddPersistentListener([collection] { OpenBook(collection); });
+    ui->EpicCollectionButton->GetComponent<Button>()->onClick.AddPersistentListener(
+        [collection] { OpenEpicPreview(collection); });
 
     gm->StageNum = 0;
     gm->cardManager = cards;
