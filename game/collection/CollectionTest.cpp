@@ -54,6 +54,15 @@ void SetLevelFrameShown(Transform& root, bool shown) {
     if (auto image = root.GetChild(kLevelFrameChild).gameObject().GetComponent<RawImage>()) image->SetEnabled(shown);
 }
 
+// A filled or missing cell's frame: its own decoration, the padlock (child 1) only when missing,
+// the gold rim (child 3) only when owned, and the link down to the next row
+void DressFrame(const Ref<GameObject>& frame, bool owned, bool link) {
+    Transform& t = frame->transform();
+    const int last = t.childCount() - 1;
+    for (int k = 0; k < last; ++k) t.GetChild(k).gameObject().SetActive(k == 1 ? !owned : k == 3 ? owned : true);
+    SetLinkActive(frame, link);
+}
+
 int Owned(const std::vector<int>& amounts, int count) {
     int n = 0;
     for (int k = 0; k < count && k < static_cast<int>(amounts.size()); ++k) n += amounts[static_cast<size_t>(k)] >= 1;
@@ -174,9 +183,7 @@ void CollectionTest::ShowFilled(int i, const TexturePtr& texture) {
 
     const Ref<GameObject>& frameCell = frames[at];
     SetEnabledOn<Image>(frameCell, false);
-    SetChildActive(frameCell->transform(), 1, false);
-    SetChildActive(frameCell->transform(), 3, true);
-    SetLinkActive(frameCell, i / kColumns < kTopCardLevel);
+    DressFrame(frameCell, true, i / kColumns < kTopCardLevel);
 
     const Ref<GameObject>& picture = Images[at];
     picture->transform().parent()->parent()->gameObject().SetActive(true);
@@ -202,9 +209,7 @@ void CollectionTest::ShowMissing(int i, int c, int row) {
 
     const Ref<GameObject>& frameCell = frames[at];
     SetEnabledOn<Image>(frameCell, true);
-    SetChildActive(frameCell->transform(), 1, true);
-    SetChildActive(frameCell->transform(), 3, false);
-    SetLinkActive(frameCell, row < kTopCardLevel);
+    DressFrame(frameCell, false, row < kTopCardLevel);
 
     reward[at]->SetActive(true);
     Ref<CollectionTest> self(this);

@@ -99,7 +99,7 @@ struct Viewer {
 Viewer BuildViewer(Transform& canvas) {
     auto root = Panel("CardViewer", canvas, Color{0.02f, 0.02f, 0.05f, 0.92f});
     Transform& v = root->transform();
-    Label("Hint", v, {0, -860}, {1000, 80}, "Pinch to zoom, two fingers to move", 40)->color = kFaint;
+    Label("Hint", v, {0, -700}, {1000, 80}, "Pinch to zoom, two fingers to move", 40)->color = kFaint;
     const glm::vec2 size{CardArt::kWidth * 4.6f, CardArt::kHeight * 4.6f};
     auto picture = Element("Picture", v, {0, 40}, size)->gameObject().AddComponent<RawImage>();
     picture->raycastTarget = false;
@@ -114,9 +114,11 @@ Viewer BuildViewer(Transform& canvas) {
 
 constexpr int kBookColumns = 3;
 constexpr int kBookRows = 4;
-const glm::vec2 kBookCell{236, 314};
-const glm::vec2 kBookSpacing{74, 22};
-constexpr float kBookGridY = -66;
+// The page bar stays clear of the banner at the bottom of the screen
+const glm::vec2 kBookCell{219, 292};
+const glm::vec2 kBookSpacing{86, 18};
+constexpr float kBookGridY = -20;
+constexpr float kPageBarY = -720;
 
 // One cell: 0 frame (0 inset, 1 padlock, 2 edge, 3 gold rim, 4 link down), 1 holder → mask →
 // picture, 2 tap target, 3 reward button, 4 spacer, 5 level frame, 6 level badge
@@ -221,12 +223,12 @@ Ref<CollectionTest> BuildBook(Transform& canvas, const Ref<GameObject>& preview,
     for (int i = 0; i < kBookColumns * kBookRows; ++i) BuildBookCell(*book, grid->transform(), i);
 
     // The page bar: arrows either side of the page counter
-    auto pre = IconButton("PrePageButton", b, {-300, -830}, 140, art::kButtonYellow, art::kIconPlay);
+    auto pre = IconButton("PrePageButton", b, {-300, kPageBarY}, 140, art::kButtonYellow, art::kIconPlay);
     pre->transform().Find("Icon")->SetLocalEulerAngles({0, 0, 180});
     pre->onClick.AddPersistentListener(book.get(), &CollectionTest::PrePage);
-    auto next = IconButton("NextPageButton", b, {300, -830}, 140, art::kButtonYellow, art::kIconPlay);
+    auto next = IconButton("NextPageButton", b, {300, kPageBarY}, 140, art::kButtonYellow, art::kIconPlay);
     next->onClick.AddPersistentListener(book.get(), &CollectionTest::NextPage);
-    auto pagePlate = Picture("PagePlate", b, {0, -830}, {300, 100}, art::kButtonBlue);
+    auto pagePlate = Picture("PagePlate", b, {0, kPageBarY}, {300, 100}, art::kButtonBlue);
     pagePlate->raycastTarget = false;
     book->pageText = Label("pageText", pagePlate->transform(), {0, 0}, {300, 100}, "1/1", 56);
 
