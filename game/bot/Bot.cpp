@@ -6,6 +6,7 @@
 #include "engine/platform/Log.h"
 #include "game/collection/GachaScript.h"
 #include "game/core/CardManager.h"
+#include "game/bot/CollectionPilot.h"
 #include "game/bot/Finger.h"
 #include "game/bot/MergePilot.h"
 #include "game/bot/RunPilot.h"
@@ -32,6 +33,7 @@ struct State {
     RunPilot run;
     TradePilot trade;
     MergePilot merge;
+    CollectionPilot collection;
     int cooldown = 0;
     int thinkIn = 0;
     bool answering = false;             // a panel waits for a tap that could not be made yet
@@ -69,6 +71,8 @@ Ref<Button> RunSceneAnswer(State& s) {
     s.extraPackAsked = false;
     for (const char* step : {kOpenPackButton, "ClaimButton"})
         if (auto b = PanelButton("GachaCanvas", step)) return b;
+    if (s.options.collection)
+        if (auto b = s.collection.Answer(s.run)) return b;
     // The heads-up card pack: once per stage, while the runner is on its way
     if (s.options.cardPackButton && s.run.running() && !(s.cardPackTakenIn == s.run.stage()))
         if (auto b = FindButton(kCardPackButton)) return b;
@@ -128,12 +132,18 @@ void PlayRunScene(State& s) {
                 s.answerFrames = 0;
                 if (answer->gameObject().name == kCardPackButton) s.cardPackTakenIn = s.run.stage();
                 if (answer->gameObject().name == kOpenPackButton) NotePack(s);
+                s.collection.Tapped(*answer);
             }
             return;
         }
     }
     if (s.answering) return;
-    s.run.Steer(s.finger, s.options);
+    // Over the collection's panels the finger only taps
+    if (s.collection.Busy()) {
+        s.finger.Release();
+        return;
+    }
+    s.run.Steer(s.finger, s.collection.Steering(s.options, s.stats));
     if (auto report = s.run.TakeReport()) s.stats.stages.push_back(*report);
 }
 

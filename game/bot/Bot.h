@@ -18,6 +18,9 @@ struct BotOptions {
     bool cardPackButton = true;   // take the heads-up card pack once per stage where it is offered
     bool extraPack = true;        // accept the offer of another pack once per showing
     float maxDragPixels = 30.0f;  // how far the finger slides in one frame
+    // Visit the card collection: the book once, and from stage 2 on one replay of a stage played
+    // already (the second stage then runs on its own, so it leaves cards to win back)
+    bool collection = true;
 };
 
 // One run of the track, as it ended (the runner stopped at the finish or at the path's end)

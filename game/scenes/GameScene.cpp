@@ -9,10 +9,10 @@
 #include "game/run/BackgroundScroll.h"
 #include "game/run/GameManager.h"
 #include "game/run/MapSpawner.h"
-#include "game/run/PinchToZoom.h"
 #include "game/run/Player.h"
 #include "game/run/StageText.h"
 #include "game/run/UIManager.h"
+#include "game/scenes/CollectionPanels.h"
 #include "game/scenes/GameSceneEnd.h"
 #include "game/scenes/Runner.h"
 #include "game/scenes/SceneContent.h"
@@ -150,16 +150,6 @@ void BuildBackground() {
     scroll->offsetY = 0.08f;
 }
 
-// A full-screen picture viewer for the card screens to open (hidden until one does); two fingers
-// zoom and pan the picture
-void BuildZoomView() {
-    auto canvas = RootCanvas("ZoomView", 20);
-    auto picture = RawPicture("ZoomPicture", canvas->transform(), {0, 0}, {1080, 1920});
-    canvas->SetActive(false);
-    auto zoom = GameObject::Create("PinchToZoom")->AddComponent<PinchToZoom>();
-    zoom->_zoomTargetRt = picture->rectTransform();
-}
-
 } // namespace
 
 void BuildGameScene() {
@@ -177,7 +167,10 @@ void BuildGameScene() {
     BuildBackground();
     Runner runner = BuildRunner();
     BuildHud(*ui, *gm);
-    BuildZoomView();
+    const CollectionPanels collection = BuildCollectionPanels();
+    ui->CollectionButton->GetComponent<Button>()->onClick.AddPersistentListener([collection] { OpenBook(collection); });
+    ui->EpicCollectionButton->GetComponent<Button>()->onClick.AddPersistentListener(
+        [collection] { OpenEpicPreview(collection); });
 
     gm->StageNum = 0;
     gm->cardManager = cards;

@@ -23,12 +23,12 @@ namespace {
 // a fresh store, the start-up scene first, the bot playing
 class WholeGame : public ::testing::Test {
 protected:
-    void Play(int stages, int maxFrames) {
+    void Play(int stages, int maxFrames, int seed = 1) {
         game::LaunchOptions options;
         options.headless = true;
         options.bot = true;
         options.stages = stages;
-        options.seed = 1;
+        options.seed = seed;
         ASSERT_TRUE(game::Setup(options));
         arrivals = SceneManager::OnSceneLoaded([this](SceneInfo scene, LoadSceneMode) { scenes.push_back(scene.name); });
         ASSERT_TRUE(Runtime::Get().LoadSceneNow(0));
@@ -87,8 +87,18 @@ TEST_F(WholeGame, FreshInstallPlaysFiveStagesAndTheTradeThenStopsAtTheMergeReque
 
     EXPECT_EQ(SaveKeys::StageNum.Load(), 5);
     EXPECT_EQ(SaveKeys::TmpStageNum.LoadOr(0), 0);
-    ASSERT_EQ(stats.stages.size(), 5u);
-    for (size_t i = 0; i < stats.stages.size(); ++i) EXPECT_EQ(stats.stages[i].stageNum, static_cast<int>(i));
+    // Stages 0 to 4 in order, with the one replay of an earlier stage the bot makes from stage 2 on
+    int next = 0, replays = 0;
+    for (const auto& stage : stats.stages) {
+        if (stage.stageNum == next) {
+            ++next;
+        } else {
+            ++replays;
+            EXPECT_TRUE(stage.stageNum >= 1 && stage.stageNum < next) << "replayed stage " << stage.stageNum;
+        }
+    }
+    EXPECT_EQ(next, 5);
+    EXPECT_EQ(replays, 1);
     EXPECT_EQ(stats.tradesDone, 1);
     EXPECT_GE(stats.packsOpened, 1) << "the third result opens a pack";
 
@@ -158,6 +168,28 @@ TEST(StartUpContent, MoreOpponentCharactersThanPicturesStopTheStart) {
     EXPECT_FALSE(game::CheckTradeContent(cards));
     EXPECT_TRUE(log.Contains(std::to_string(pictures + 1) + " opponent records but " + std::to_string(pictures) +
                              " opponent pictures"));
+}
+
+// `velmoro --headless --bot --fresh --seed 2 --stages 4`: the bot browses the book, and one
+// stage is played again through the stage card preview; the progress is the same as without it
+TEST_F(WholeGame, ReplayOfAnEarlierStageLeavesTheProgressWhereItWas) {
+    Play(4, 30000, 2);
+    ASSERT_TRUE(game::Finished()) << "the bot did not finish four stages";
+    EXPECT_TRUE(log.Contains("bot: replaying stage"));
+    EXPECT_TRUE(log.Contains("CoroutineStart21312"));
+
+    // The stages in the order they were left: 2, then the replayed one, then on from 3
+    std::vector<int> left;
+    for (const auto& line : log.Lines())
+        if (line.text.rfind("Stage : ", 0) == 0) left.push_back(std::stoi(line.text.substr(8)));
+    ASSERT_GE(left.size(), 3u);
+    EXPECT_EQ(left[0], 2);
+    EXPECT_EQ(left[1], 1) << "the replay of stage 2 (character 1) ends with its own number";
+    EXPECT_EQ(left[2], 3);
+
+    EXPECT_EQ(SaveKeys::TmpStageNum.LoadOr(0), 0);
+    EXPECT_EQ(SaveKeys::StageNum.Load(), 4);
+    EXPECT_EQ(game::RunProgress::stagesCompleted(), 4);
 }
 
 } // namespace
