@@ -51,9 +51,6 @@ SkillTuning TuningOf(BotSkill skill) {
     return {plan.horizon, 1, 0.0f, plan.gemDetour, 0.0f};
 }
 
-// Gates closer than this along the road stand in one row (as the planner counts them)
-constexpr float kRowSpread = 1.5f;
-
 int TrackIndex(const std::string& name) {
     const size_t digits = name.find_first_of("0123456789");
     return digits == std::string::npos ? -1 : std::atoi(name.c_str() + digits);

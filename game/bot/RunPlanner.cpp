@@ -8,8 +8,6 @@ namespace velmoro::bot {
 
 namespace {
 
-// Gates closer than this along the road stand in one row
-constexpr float kRowSpread = 1.5f;
 constexpr float kRewardScore = 1.0e6f;
 
 enum class EventKind { Row, Obstacle, Gem };

@@ -46,6 +46,9 @@ struct RunnerView {
     float lateralPerAlong = 1.0f;   // how far sideways the bot can move per unit run forward
 };
 
+// Gates closer than this along the road stand in one row
+inline constexpr float kRowSpread = 1.5f;
+
 struct PlanOptions {
     bool rewardGates = true;   // false: reward gates are steered around like traps
     float gemDetour = 24.0f;   // extra sideways travel a gem is worth

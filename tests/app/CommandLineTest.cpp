@@ -147,11 +147,11 @@ TEST_F(Velmoro, OutputThatCannotBeWrittenFailsTheRunAfterItEnds) {
 }
 
 // Every line of the stats file is JSON: one per stage in order, with the meter sampled along the
-// whole way, then the run's line
+// whole way, then the run's line; a bot whose ads are all closed keeps out of reward gates
 TEST_F(Velmoro, StatsFileHasALinePerStageAndOneForTheRun) {
     const fs::path stats = dir / "stats.jsonl";
     EXPECT_EQ(Run({"--headless", "--bot", "--bot-skill", "average", "--fresh", "--seed", "2", "--stages", "2",
-                   "--data-dir", DataDir(), "--stats-file", stats.string()}),
+                   "--ads", "viewer=close", "--data-dir", DataDir(), "--stats-file", stats.string()}),
               0)
         << Err();
     std::istringstream lines(ReadFile(stats));
@@ -176,6 +176,7 @@ TEST_F(Velmoro, StatsFileHasALinePerStageAndOneForTheRun) {
         EXPECT_EQ(meter.back()[1], s["level"]);
     }
     EXPECT_EQ(run["skill"], "average");
+    EXPECT_EQ(run["rewardGates"], false) << "every ad is closed: reward gates bring nothing";
     EXPECT_EQ(run["stages"], 2);
     EXPECT_EQ(run["tradesAgreed"].get<int>() + run["tradesRefused"].get<int>(), 1) << "the trade after the first stage";
 }
