@@ -32,3 +32,14 @@ tsan:
 
 clean:
 	rm -rf build out
+
+# The balance report: the bot at three skills, with rewarded ads watched and closed, over SEEDS
+# games of ten stages each (two runs of every track a game), at most 3 games at a time;
+# out/balance.png and out/balance.json. CI runs the two-seed version.
+SEEDS ?= 50
+.PHONY: balance balance-smoke
+balance: build
+	@/usr/bin/python3 scripts/balance.py --exe $(BUILD)/app/velmoro --seeds $(SEEDS) --jobs 3 --out out
+
+balance-smoke:
+	@$(MAKE) --no-print-directory balance SEEDS=2

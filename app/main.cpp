@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <limits>
 #include <iostream>
 #include <memory>
@@ -26,6 +27,7 @@
 #include "engine/save/SaveTool.h"
 #include "engine/time/Time.h"
 #include "game/bot/Bot.h"
+#include "game/bot/BotStatsFile.h"
 #include "game/launch/Launch.h"
 #include "ShotTriggers.h"
 
@@ -107,10 +109,14 @@ int main(int argc, char** argv) {
                "                              inspect and edit a save store (values as plain JSON)");
     game::LaunchOptions opt;
     std::string framesText, secondsText, stagesText;
-    std::string dataDir, dumpScene, logLevel = "info", logFile;
+    std::string dataDir, dumpScene, logLevel = "info", logFile, botSkillText = "skilled", statsFile;
     bool fresh = false;
     cli.add_flag("--headless", opt.headless, "No window: virtual clock, as fast as the machine allows");
     cli.add_flag("--bot", opt.bot, "The autoplay driver plays");
+    cli.add_option("--bot-skill", botSkillText, "How well the bot steers: careless, average or skilled (the default)");
+    bool botNoBook = false;
+    cli.add_flag("--bot-no-book", botNoBook, "The bot leaves the card collection alone (no book visit, no replay)");
+    cli.add_option("--stats-file", statsFile, "With --bot: at exit, write the bot's figures (one JSON line per stage) to this file");
     CLI::Option* framesFlag = cli.add_option("--frames", framesText, "Stop after N frames");
     CLI::Option* secondsFlag = cli.add_option("--seconds", secondsText, "Stop after S seconds of the game clock (app pauses and time scale not counted)");
     CLI::Option* stagesFlag = cli.add_option("--stages", stagesText, "Stop after N completed stages");
@@ -142,6 +148,18 @@ int main(int argc, char** argv) {
     if (stagesFlag->count() && !ParseCount("--stages", stagesText, std::numeric_limits<int>::max(), stages)) return 2;
     if (secondsFlag->count() && !ParseSeconds(secondsText, seconds)) return 2;
     opt.stages = static_cast<int>(stages);
+    bot::BotOptions botOptions;
+    botOptions.collection = !botNoBook;
+    if (auto skill = bot::ParseBotSkill(botSkillText)) {
+        botOptions.skill = *skill;
+    } else {
+        std::cerr << "velmoro: --bot-skill \"" << botSkillText << "\": expected careless, average or skilled\n";
+        return 2;
+    }
+    if (!statsFile.empty() && !opt.bot) {
+        std::cerr << "velmoro: --stats-file needs --bot (the figures are the bot's)\n";
+        return 2;
+    }
     if (!Log::SetLevel(logLevel)) {
         std::cerr << "velmoro: unknown log level \"" << logLevel << "\"\n";
         return 2;
@@ -180,7 +198,9 @@ int main(int argc, char** argv) {
     // Names, sizes and sounds now; each picture is painted the first time it is drawn
     art::PaintArtBook(art::ArtDetail::SizesOnly);
     if (window) window->SetAds(std::dynamic_pointer_cast<SimulatedAds>(AdsSdk::Get()));
-    if (opt.bot) bot::Bot::Attach();
+    // A player who closes every ad has no use for reward gates
+    if (game::AdNetwork()) botOptions.rewardGates = game::AdNetwork()->settings().viewer != AdViewer::Close;
+    if (opt.bot) bot::Bot::Attach(botOptions);
     std::unique_ptr<ScreenshotRecorder> screenshots;
     std::unique_ptr<ShotTriggers> shotTriggers;
     if (!opt.screenshots.empty()) {
@@ -218,6 +238,14 @@ int main(int argc, char** argv) {
         }
     }
     if (!dumpScene.empty() && !WriteSceneDump(dumpScene) && status == 0) status = 1;
+    if (!statsFile.empty()) {
+        std::ofstream out(statsFile, std::ios::trunc);
+        out << bot::StatsLines(bot::Bot::stats(), botOptions, game::AdNetwork() ? game::AdNetwork()->stats().shown : 0);
+        if (!out.flush()) {
+            Log::Error("velmoro: --stats-file " + statsFile + " could not be written");
+            if (status == 0) status = 1;
+        }
+    }
     const std::string summary = game::Summary();   // reads the store: before it closes
     SaveStore::Default().Close();
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();

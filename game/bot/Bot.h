@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "game/bot/RunPlanner.h"
+
 // The autoplay driver: plays the game as a player would, with one finger. It reads the scene to
 // decide (what lies on the road ahead, where the runner is, which buttons are up and where) and
 // acts only through the touch input (Input::Inject*), never by calling the game. Ads are answered
@@ -21,6 +23,14 @@ struct BotOptions {
     // Visit the card collection: the book once, and from stage 2 on one replay of a stage played
     // already (the second stage then runs on its own, so it leaves cards to win back)
     bool collection = true;
+    BotSkill skill = BotSkill::Skilled;   // how well it steers in the run
+};
+
+// The level meter at one point of a stage: the card level and the meter toward the next one
+struct MeterSample {
+    float at = 0;    // distance along the path
+    int level = 0;   // the stage character's card level
+    int meter = 0;   // the run's meter (0 to 19 between levels; outside that for a frame)
 };
 
 // One run of the track, as it ended (the runner stopped at the finish or at the path's end)
@@ -30,7 +40,12 @@ struct StageReport {
     int track = 0;       // the track template's index
     int level = 0;       // the stage character's card level when the runner stopped
     int gemsTaken = 0;   // gem balance gained on the way
+    int startLevel = 0;  // the card level the runner set out with
+    std::vector<MeterSample> meter;   // every kMeterSampleStep of the way, and where it stopped
 };
+
+// Distance between two samples of a stage's meter
+inline constexpr float kMeterSampleStep = 20.0f;
 
 // A card as the bot saw it on the screen: whose picture at which level
 struct SeenCard {
@@ -57,6 +72,7 @@ struct BotStats {
     int cardsThrown = 0;
     int tradesDone = 0;      // result panels of agreed trades left
     int tradesRefused = 0;   // trade-failed panels left
+    std::vector<int> dealBalances;   // each agreed trade's balance: the opponent's offer minus ours
     int packsOpened = 0;
     std::vector<SeenCard> packCards;       // every pack's three cards, as the pack showed them
     std::vector<SeenCard> cardsGiven;      // the player's cards of every agreed trade

@@ -8,6 +8,7 @@
 
 #include "engine/input/Screen.h"
 #include "engine/platform/Log.h"
+#include "engine/time/Random.h"
 #include "engine/time/Time.h"
 #include "game/run/Gate.h"
 #include "game/run/Gem.h"
@@ -31,6 +32,25 @@ constexpr float kPressHeights[] = {0.4f, 0.5f, 0.3f, 0.6f};
 // Sideways distance (world units) beyond which the finger goes down off centre, with room to slide
 constexpr float kLongSlide = 15.0f;
 
+// How each skill plays the road
+struct SkillTuning {
+    float horizon;        // how far ahead it sees
+    int reactionFrames;   // frames between two plans of the lane
+    float missChance;     // chance a row of gates is misread
+    float gemDetour;      // sideways travel a gem is worth
+    float stillChance;    // chance a stage is left unsteered
+};
+
+SkillTuning TuningOf(BotSkill skill) {
+    switch (skill) {
+    case BotSkill::Careless: return {90.0f, 30, 0.5f, 0.0f, 0.5f};
+    case BotSkill::Average: return {200.0f, 12, 0.25f, 12.0f, 0.0f};
+    case BotSkill::Skilled: break;
+    }
+    const PlanOptions plan;
+    return {plan.horizon, 1, 0.0f, plan.gemDetour, 0.0f};
+}
+
 int TrackIndex(const std::string& name) {
     const size_t digits = name.find_first_of("0123456789");
     return digits == std::string::npos ? -1 : std::atoi(name.c_str() + digits);
@@ -47,20 +67,30 @@ void RunPilot::Reset() {
     map_ = {};
     tracked_.clear();
     samples_.clear();
+    meter_.clear();
+    still_ = false;
+    planIn_ = 0;
     running_ = false;
     reported_ = false;
     report_.reset();
 }
 
-bool RunPilot::Sync() {
+bool RunPilot::Sync(const BotOptions& options) {
     auto gm = GameManager::Instance();
     if (!gm || !gm->player || !gm->spline || !gm->CurrentMap || !gm->player->follower) return false;
     if (gm == gm_ && gm->CurrentMap == map_) return true;
     gm_ = gm;
     map_ = gm->CurrentMap;
     gemsAtStart_ = gm->gems;
+    levelAtStart_ = LevelNow();
+    meter_.clear();
+    nextSample_ = 0;
+    planIn_ = 0;
     reported_ = false;
     Measure();
+    const SkillTuning tuning = TuningOf(options.skill);
+    still_ = tuning.stillChance > 0 && Random::Unit() < tuning.stillChance;
+    if (tuning.missChance > 0) Misread(tuning.missChance);
     return true;
 }
 
@@ -91,6 +121,36 @@ RoadPiece RunPilot::Project(glm::vec3 p) const {
 float RunPilot::MeasureX(const RoadPiece& piece, glm::vec3 p) const {
     const SplineSample s = gm_->spline->Evaluate(piece.at);
     return glm::dot(p - s.position, s.right);
+}
+
+int RunPilot::LevelNow() const {
+    const auto& records = gm_->cardManager ? gm_->cardManager->cardDBs : std::vector<CardDB>{};
+    return gm_->imageNum >= 0 && gm_->imageNum < static_cast<int>(records.size())
+               ? records[static_cast<size_t>(gm_->imageNum)].currentCardLevel
+               : 0;
+}
+
+void RunPilot::Sample(float at) {
+    meter_.push_back({at, LevelNow(), gm_->gemCount});
+    nextSample_ = (std::floor(at / kMeterSampleStep) + 1.0f) * kMeterSampleStep;
+}
+
+void RunPilot::Misread(float chance) {
+    std::vector<Tracked*> gates;
+    for (Tracked& t : tracked_)
+        if (t.piece.kind == PieceKind::Gate) gates.push_back(&t);
+    std::sort(gates.begin(), gates.end(), [](const Tracked* a, const Tracked* b) { return a->piece.at < b->piece.at; });
+    for (size_t i = 0; i < gates.size();) {
+        size_t j = i;
+        int best = std::numeric_limits<int>::min();
+        for (; j < gates.size() && gates[j]->piece.at - gates[i]->piece.at < kRowSpread; ++j)
+            best = std::max(best, gates[j]->piece.value);
+        if (Random::Unit() < chance) {
+            const int pick = Random::Range(static_cast<int>(i), static_cast<int>(j));
+            gates[static_cast<size_t>(pick)]->piece.value = best + 1;
+        }
+        i = j;
+    }
 }
 
 void RunPilot::Measure() {
@@ -124,18 +184,19 @@ void RunPilot::Measure() {
 void RunPilot::Report() {
     if (reported_ || !gm_ || !gm_->cardManager) return;
     reported_ = true;
-    const auto& records = gm_->cardManager->cardDBs;
     StageReport r;
     r.stageNum = gm_->StageNum;
     r.character = gm_->imageNum;
     r.track = TrackIndex(map_ ? map_->name : "");
-    r.level = gm_->imageNum >= 0 && gm_->imageNum < static_cast<int>(records.size())
-                  ? records[static_cast<size_t>(gm_->imageNum)].currentCardLevel
-                  : 0;
+    r.level = LevelNow();
     r.gemsTaken = gm_->gems - gemsAtStart_;
+    r.startLevel = levelAtStart_;
+    if (gm_->player && gm_->player->follower) Sample(gm_->player->follower->distance());
+    r.meter = std::move(meter_);
+    meter_.clear();
     Log::Info("bot: stage " + std::to_string(r.stageNum) + " ran track " + std::to_string(r.track) + " to level " +
               std::to_string(r.level) + " with " + std::to_string(r.gemsTaken) + " gems");
-    report_ = r;
+    report_ = std::move(r);
 }
 
 std::optional<StageReport> RunPilot::TakeReport() {
@@ -146,7 +207,7 @@ std::optional<StageReport> RunPilot::TakeReport() {
 
 void RunPilot::Steer(Finger& finger, const BotOptions& options) {
     running_ = false;
-    if (!Sync()) {
+    if (!Sync(options)) {
         finger.Release();
         return;
     }
@@ -162,6 +223,7 @@ void RunPilot::Steer(Finger& finger, const BotOptions& options) {
         return;
     }
     running_ = true;
+    if (follower.distance() >= nextSample_) Sample(follower.distance());
 
     RunnerView runner;
     runner.at = follower.distance();
@@ -186,9 +248,16 @@ void RunPilot::Steer(Finger& finger, const BotOptions& options) {
         if (piece.kind == PieceKind::RewardGate) piece.x = MeasureX(piece, TriggerCentre(*t.trigger));
         ahead_.push_back(piece);
     }
-    PlanOptions plan;
-    plan.rewardGates = options.rewardGates;
-    const float error = PlanLane(runner, ahead_, plan) - runner.x;
+    const SkillTuning tuning = TuningOf(options.skill);
+    if (--planIn_ <= 0) {
+        PlanOptions plan;
+        plan.rewardGates = options.rewardGates;
+        plan.horizon = tuning.horizon;
+        plan.gemDetour = tuning.gemDetour;
+        plannedX_ = still_ ? runner.x : PlanLane(runner, ahead_, plan);
+        planIn_ = tuning.reactionFrames;
+    }
+    const float error = plannedX_ - runner.x;
 
     if (!finger.down()) {
         // Down in the middle, or toward the far side when a long slide is coming

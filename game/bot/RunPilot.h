@@ -14,7 +14,10 @@ namespace velmoro::bot {
 // The run scene's steering: keeps the finger down on an empty part of the screen and slides it
 // sideways so the runner follows the lane PlanLane picks. The road's pieces are measured once per
 // stage (distance along the path, offset across it); only reward gates, which sweep, are measured
-// again each frame.
+// again each frame. The skill of the options decides how far ahead the plan looks, how often it is
+// made again and how many gate rows are misread (drawn from engine Random when the stage is
+// measured; a skilled pilot draws nothing). The level meter is sampled along the way for the
+// stage's report.
 class RunPilot {
 public:
     // One frame of steering; lifts the finger when there is nothing to steer (no stage, the track
@@ -36,8 +39,12 @@ private:
         RoadPiece piece;
     };
 
-    bool Sync();
+    bool Sync(const BotOptions& options);
     void Measure();
+    // Some rows of gates are seen wrong: one gate of the row, drawn at random, looks the best
+    void Misread(float chance);
+    int LevelNow() const;
+    void Sample(float at);
     // The distance along the path nearest to p, and p's offset across the road there
     RoadPiece Project(glm::vec3 p) const;
     float MeasureX(const RoadPiece& piece, glm::vec3 p) const;
@@ -49,6 +56,12 @@ private:
     std::vector<RoadPiece> ahead_;   // reused every frame
     std::vector<glm::vec3> samples_;   // points of the path every kSampleStep
     int gemsAtStart_ = 0;
+    int levelAtStart_ = 0;
+    std::vector<MeterSample> meter_;
+    float nextSample_ = 0;
+    bool still_ = false;      // this stage is left unsteered
+    int planIn_ = 0;          // frames until the lane is planned again
+    float plannedX_ = 0;
     bool running_ = false;
     bool reported_ = false;
     std::optional<StageReport> report_;

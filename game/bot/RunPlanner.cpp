@@ -8,8 +8,6 @@ namespace velmoro::bot {
 
 namespace {
 
-// Gates closer than this along the road stand in one row
-constexpr float kRowSpread = 1.5f;
 constexpr float kRewardScore = 1.0e6f;
 
 enum class EventKind { Row, Obstacle, Gem };
@@ -59,6 +57,21 @@ Event ObstacleOf(const RoadPiece& p, const RunnerView& r, const PlanOptions& opt
 }
 
 } // namespace
+
+std::optional<BotSkill> ParseBotSkill(std::string_view text) {
+    for (BotSkill skill : {BotSkill::Careless, BotSkill::Average, BotSkill::Skilled})
+        if (text == BotSkillName(skill)) return skill;
+    return std::nullopt;
+}
+
+const char* BotSkillName(BotSkill skill) {
+    switch (skill) {
+    case BotSkill::Careless: return "careless";
+    case BotSkill::Average: return "average";
+    case BotSkill::Skilled: return "skilled";
+    }
+    return "skilled";
+}
 
 float PlanLane(const RunnerView& runner, const std::vector<RoadPiece>& pieces, const PlanOptions& options) {
     // [SECTION] What lies ahead, as events in road order

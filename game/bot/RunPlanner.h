@@ -1,10 +1,23 @@
 #pragma once
+#include <optional>
+#include <string_view>
 #include <vector>
 
 // The bot's choice of lane on the road, worked out from what lies ahead. Everything is in the
 // runner's own coordinates: `at` is the distance along the path, `x` the sideways offset from its
 // centre line (positive to the right), so the plan does not care how the road bends.
 namespace velmoro::bot {
+
+// How well the bot steers, to see how a stage plays for different players. Skilled plans the whole
+// road ahead and never slips. Average sees a shorter stretch, reacts a moment late, picks a wrong
+// gate in about one row of four and takes only gems close to its way. Careless leaves every other
+// stage unsteered (the finger rests, the runner holds its lane); on the others it sees the road
+// late, reacts slowly, picks a wrong gate in every other row and ignores gems.
+enum class BotSkill { Careless, Average, Skilled };
+
+// "careless", "average", "skilled"; nothing for any other text
+std::optional<BotSkill> ParseBotSkill(std::string_view text);
+const char* BotSkillName(BotSkill skill);
 
 enum class PieceKind {
     Gate,         // adds `value` (signed) to the level meter
@@ -32,6 +45,9 @@ struct RunnerView {
     float halfDepth = 0.5f;
     float lateralPerAlong = 1.0f;   // how far sideways the bot can move per unit run forward
 };
+
+// Gates closer than this along the road stand in one row
+inline constexpr float kRowSpread = 1.5f;
 
 struct PlanOptions {
     bool rewardGates = true;   // false: reward gates are steered around like traps

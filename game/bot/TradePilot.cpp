@@ -74,6 +74,7 @@ bool TradePilot::Play(Finger& finger, BotStats& stats) {
     if (auto back = PanelButton("EndingUI", "GoRunButton")) {
         if (!finger.Tap(*back)) return false;
         ++stats.tradesDone;
+        stats.dealBalances.push_back(trade->EnemyCost - trade->PlayerCost);
         for (const TradingCard& c : trade->PlayerTradingCard) stats.cardsGiven.push_back({c.isSpecial, c.id, c.star});
         for (const TradingCard& c : trade->OpponentTradingCard)
             stats.cardsReceived.push_back({c.isSpecial, c.id, c.star});

@@ -110,6 +110,8 @@ TEST_F(Velmoro, BadCountsAndScenesAreRefusedWithALineAndExitTwo) {
         {{"--seconds", "1e308"}, "--seconds \"1e308\": expected a number of seconds"},
         {{"--seconds", ""}, "--seconds \"\": expected a number of seconds"},
         {{"--no-such-flag"}, "--no-such-flag"},
+        {{"--bot-skill", "clumsy", "--bot"}, "--bot-skill \"clumsy\": expected careless, average or skilled"},
+        {{"--stats-file", "stats.jsonl"}, "--stats-file needs --bot"},
         {{"--scene", "Nowhere"},
          "--scene \"Nowhere\" is not a scene of the game; the scenes are BootScene, IntroScene, GameScene, TradeScene"},
     };
@@ -134,13 +136,49 @@ TEST_F(Velmoro, OutputThatCannotBeWrittenFailsTheRunAfterItEnds) {
         const char* flag;
         const char* line;
     };
-    for (const Case& c : {Case{"--dump-scene", "dump-scene: cannot write"}, Case{"--screenshots", "screenshots could not be written"}}) {
+    for (const Case& c : {Case{"--dump-scene", "dump-scene: cannot write"}, Case{"--screenshots", "screenshots could not be written"},
+                          Case{"--stats-file", "--stats-file /proc/velmoro-out/x could not be written"}}) {
         SCOPED_TRACE(c.flag);
         // Nothing can be created under /proc, not even by root
-        EXPECT_EQ(Run({"--headless", "--frames", "3", "--data-dir", DataDir(), c.flag, "/proc/velmoro-out/x"}), 1);
+        EXPECT_EQ(Run({"--headless", "--bot", "--frames", "3", "--data-dir", DataDir(), c.flag, "/proc/velmoro-out/x"}), 1);
         EXPECT_TRUE(Has(Err(), c.line)) << Err();
         EXPECT_TRUE(Has(Out(), "velmoro: stages 0")) << "no summary: " << Out();
     }
+}
+
+// Every line of the stats file is JSON: one per stage in order, with the meter sampled along the
+// whole way, then the run's line; a bot whose ads are all closed keeps out of reward gates
+TEST_F(Velmoro, StatsFileHasALinePerStageAndOneForTheRun) {
+    const fs::path stats = dir / "stats.jsonl";
+    EXPECT_EQ(Run({"--headless", "--bot", "--bot-skill", "average", "--fresh", "--seed", "2", "--stages", "2",
+                   "--ads", "viewer=close", "--data-dir", DataDir(), "--stats-file", stats.string()}),
+              0)
+        << Err();
+    std::istringstream lines(ReadFile(stats));
+    std::vector<nlohmann::json> stages;
+    nlohmann::json run;
+    for (std::string line; std::getline(lines, line);) {
+        const auto j = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_FALSE(j.is_discarded()) << line;
+        if (j.contains("stage")) stages.push_back(j);
+        if (j.contains("run")) run = j["run"];
+    }
+    ASSERT_EQ(stages.size(), 2u);
+    for (int k = 0; k < 2; ++k) {
+        const auto& s = stages[static_cast<size_t>(k)];
+        EXPECT_EQ(s["stage"], k);
+        EXPECT_EQ(s["track"], k);
+        const auto& meter = s["meter"];
+        ASSERT_GE(meter.size(), 10u);
+        for (size_t i = 1; i < meter.size(); ++i) EXPECT_GE(meter[i][0], meter[i - 1][0]) << "sample " << i;
+        // The last sample is where the runner stopped, with the level it finished at
+        EXPECT_GT(meter.back()[0].get<double>(), 1000.0);
+        EXPECT_EQ(meter.back()[1], s["level"]);
+    }
+    EXPECT_EQ(run["skill"], "average");
+    EXPECT_EQ(run["rewardGates"], false) << "every ad is closed: reward gates bring nothing";
+    EXPECT_EQ(run["stages"], 2);
+    EXPECT_EQ(run["tradesAgreed"].get<int>() + run["tradesRefused"].get<int>(), 1) << "the trade after the first stage";
 }
 
 TEST_F(Velmoro, TermSignalEndsTheRunAtAFrameEndWithTheSummaryTheDumpAndTheStore) {

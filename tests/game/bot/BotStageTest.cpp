@@ -90,5 +90,31 @@ TEST_F(BotTracks, RunsEveryTrackToItsEndAndReachesLevelOneOnMost) {
     EXPECT_GE(levelled, 3);
 }
 
+// The three skills over the game's tracks without reward gates: each better player ends with more on
+// the meter (20 a level) on the whole, and a skilled one is never behind a careless one
+TEST_F(BotTracks, BetterSkillsEndHigher) {
+    const bot::BotSkill skills[] = {bot::BotSkill::Careless, bot::BotSkill::Average, bot::BotSkill::Skilled};
+    int totals[3] = {};
+    for (uint64_t seed = 1; seed <= 3; ++seed)
+        for (int k = 0; k < 5; ++k) {
+            int score[3] = {};
+            for (int i = 0; i < 3; ++i) {
+                Fresh();
+                Random::InitState(seed);
+                bot::BotOptions options;
+                options.rewardGates = false;
+                options.cardPackButton = false;
+                options.skill = skills[i];
+                auto report = PlayStage(k, options);
+                ASSERT_TRUE(report) << bot::BotSkillName(skills[i]) << " on track " << k << ": the runner never stopped";
+                score[i] = 20 * report->level + GameManager::Instance()->gemCount;
+                totals[i] += score[i];
+            }
+            EXPECT_GE(score[2], score[0]) << "track " << k << ", seed " << seed;
+        }
+    EXPECT_LT(totals[0], totals[1]);
+    EXPECT_LT(totals[1], totals[2]);
+}
+
 } // namespace
 } // namespace velmoro::test
