@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 PRESET ?= default
 BUILD := build/$(PRESET)
 
-.PHONY: deps configure build test play bench asan tsan clean
+.PHONY: deps configure build test play bench asan tsan clean shots
 
 deps:
 	@bash scripts/install-deps.sh
@@ -32,3 +32,7 @@ tsan:
 
 clean:
 	rm -rf build out
+
+# Every screen on one contact sheet: out/contact-sheet.png
+shots: build
+	@bash scripts/shots.sh $(BUILD)
