@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 PRESET ?= default
 BUILD := build/$(PRESET)
 
-.PHONY: deps configure build test play bench asan tsan clean
+.PHONY: deps configure build test play bench asan tsan clean shots
 
 deps:
 	@bash scripts/install-deps.sh
@@ -43,3 +43,8 @@ balance: build
 
 balance-smoke:
 	@$(MAKE) --no-print-directory balance SEEDS=2
+
+# Every screen on one contact sheet: out/contact-sheet.png
+.PHONY: shots
+shots: build
+	@bash scripts/shots.sh $(BUILD)

@@ -5,6 +5,7 @@
 
 #include "engine/art/ArtParts.h"
 #include "engine/art/Sounds.h"
+#include "engine/art/TradeArt.h"
 
 namespace velmoro::art {
 namespace {
@@ -66,6 +67,7 @@ const std::vector<Page>& Pages() {
         }
         for (int l = 1; l <= kMergeTokenLevels; ++l)
             v.push_back({MergeToken(l), 96, 96, [l](Painter& p) { PaintMergeToken(p, l); }});
+        for (auto& page : TradePages()) v.push_back({page.name, page.width, page.height, page.paint});
         return v;
     }();
     return pages;

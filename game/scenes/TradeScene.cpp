@@ -9,6 +9,7 @@
 #include "engine/anim/MeshRenderer.h"
 #include "engine/anim/SpriteRenderer.h"
 #include "engine/art/ArtNames.h"
+#include "engine/art/TradeArt.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
@@ -19,6 +20,7 @@
 #include "game/content/CardContent.h"
 #include "game/core/CardArt.h"
 #include "game/core/CardManager.h"
+#include "game/core/SaveKeys.h"
 #include "game/scenes/SceneContent.h"
 #include "game/scenes/UiBuild.h"
 #include "game/trade/AnimManager.h"
@@ -26,6 +28,7 @@
 #include "game/trade/EnemyAI.h"
 #include "game/trade/TableCard.h"
 #include "game/trade/TradeManager.h"
+#include "game/trade/TradeLook.h"
 #include "game/trade/TradePlayerScroll.h"
 #include "game/trade/TradeUIManager.h"
 #include "game/trade/TradingEndingUI.h"
@@ -39,18 +42,43 @@ namespace {
 
 using namespace game::ui;
 
+// [SECTION] Every line of text the table shows, in one place
+namespace text {
+const char* const kActions[] = {"Deny", "Negotiate", "Deal"};
+const char* const kTrayTabs[] = {"1 Star", "2 Stars", "3 Stars", "Epic"};
+constexpr const char* kYouGive = "You give";
+constexpr const char* kYouGet = "You get";
+constexpr const char* kHint = "Both press Deal to swap. Scam: watch an ad for a free top card.";
+constexpr const char* kScam = "Scam";
+constexpr const char* kResultTitle = "Trade complete!";
+constexpr const char* kResultSubtitle = "You received";
+constexpr const char* kContinue = "Continue";
+constexpr const char* kFailedTitle = "No deal";
+constexpr const char* kFailedMessage = "The trade was called off.";
+constexpr const char* kBackToRun = "Back to the run";
+// What the opponent says, by its mood: calm, thinking, pleased, annoyed, dealing
+const char* const kSpeech[] = {"Your move.", "Hmm...", "I like it!", "Not enough!", "Here's my card."};
+} // namespace text
+
 // [SECTION] Layout of the table (world units). The player sits at -Z, the opponent at +Z; the
 // camera looks down on the table from behind the player. The table top is at y = -26, under the
 // points where the end of a trade shows the scam cards up (TradeManager).
 
 constexpr float kTableTop = -26.0f;
-constexpr glm::vec3 kTableSize{16.0f, 1.0f, 16.0f};
-constexpr glm::vec3 kPlayerThrowPoint{0.0f, -23.0f, -9.0f};
-constexpr glm::vec3 kPlayerGroundPoint{0.0f, kTableTop, -3.5f};
-constexpr glm::vec3 kEnemyThrowPoint{0.0f, -23.0f, 9.0f};
-constexpr glm::vec3 kEnemyGroundPoint{0.0f, kTableTop, 3.5f};
-constexpr glm::vec3 kCameraPosition{0.0f, -12.0f, -21.0f};
-constexpr float kCameraTilt = 33.7f;   // looking at the middle of the table
+constexpr glm::vec3 kTableSize{14.0f, 1.0f, 14.0f};
+constexpr glm::vec3 kPlayerThrowPoint{0.0f, -23.0f, -8.0f};
+constexpr glm::vec3 kPlayerGroundPoint{0.0f, kTableTop, -3.0f};
+constexpr glm::vec3 kEnemyThrowPoint{0.0f, -23.0f, 8.0f};
+constexpr glm::vec3 kEnemyGroundPoint{0.0f, kTableTop, 3.0f};
+// High over the player's edge, looking steeply down: the whole table sits between the HUD at the
+// foot of the screen and the balance at the top, the near edge just above the hint line, and the
+// opponent's portrait stands behind the far edge
+constexpr glm::vec3 kCameraPosition{0.0f, 5.0f, -17.0f};
+constexpr float kCameraTilt = 68.0f;
+constexpr float kEnemyButtonsZ = 6.0f;
+// The opponent's medallion behind the far edge, square to the camera
+constexpr glm::vec3 kPortraitPosition{0.0f, kTableTop + 1.5f, 10.5f};
+constexpr float kPortraitSize = 5.2f;
 // A card is 2 × 3 units (the pictures are 2:3 portraits) and thin
 constexpr glm::vec2 kCardSize{2.0f, 3.0f};
 constexpr float kCardThickness = 0.05f;
@@ -62,11 +90,25 @@ constexpr float kGap = 10.0f;
 float TrayBottom() { return BannerHeight() + kGap; }
 float SwitchBottom() { return TrayBottom() + kTrayHeight + kGap; }
 float ActionBottom() { return SwitchBottom() + kSwitchHeight + kGap; }
+constexpr float kActionHeight = 120.0f;
+float HintBottom() { return ActionBottom() + kActionHeight + 4.0f; }
 
 const char* const kButtonNames[] = {"Deny", "Nego", "Deal"};
 const char* const kArmParameters[] = {"isDeny", "isNego", "isDeal"};
+const char* const kTrayNames[] = {"OneStarScroll", "TwoStarScroll", "ThreeStarScroll", "EpicScroll"};
 
 Color Rgb(float r, float g, float b) { return Color{r, g, b, 1.0f}; }
+
+// Who sits across the table: the opponents take turns by stage
+int Opponent() {
+    const int stage = SaveKeys::StageNum.LoadOr(0);
+    return (stage < 0 ? -stage : stage) % art::kOpponentCharacters;
+}
+
+std::string OpponentName(int character) {
+    const auto& opponents = CardsContent().opponents;
+    return character < static_cast<int>(opponents.size()) ? opponents[character].name : std::string();
+}
 
 Ref<GameObject> Point(const std::string& name, glm::vec3 position) {
     auto go = GameObject::Create(name);
@@ -115,6 +157,7 @@ Prefab TrayButtonTemplate() {
         auto image = root->AddComponent<Image>();
         auto button = root->AddComponent<Button>();
         button->targetGraphic = image;
+        root->AddComponent<TrayCardDrag>();
 
         auto badge = Picture("Badge", root->transform(), {40, 68}, {52, 52}, art::kButtonRed);
         badge->raycastTarget = false;
@@ -138,14 +181,22 @@ Prefab RewardImageTemplate() {
     }};
 }
 
-// An arm that reaches for each of its side's three buttons: one pose per arm parameter
-Ref<Animator> Arm(const std::string& name, glm::vec3 position, float towardTable) {
+// An arm that reaches for each of its side's three buttons: one pose per arm parameter. A sleeve
+// with the hand at its table end. The buttons run from the side's own left, so the opponent's
+// (facing the player) run the other way along X.
+Ref<Animator> Arm(const std::string& name, glm::vec3 position, float towardTable, Color sleeve) {
     auto arm = GameObject::Create(name);
     arm->transform().SetPosition(position);
     auto mesh = arm->AddComponent<MeshRenderer>();
     mesh->mesh = MeshKind::Box;
-    mesh->size = {1.0f, 0.6f, 4.0f};
-    mesh->material().color = Rgb(0.93f, 0.78f, 0.66f);
+    mesh->size = {0.9f, 0.5f, 4.0f};
+    mesh->material().color = sleeve;
+    auto hand = GameObject::Create("Hand", &arm->transform());
+    hand->transform().SetLocalPosition({0.0f, 0.0f, 2.3f * towardTable});
+    auto handMesh = hand->AddComponent<MeshRenderer>();
+    handMesh->mesh = MeshKind::Box;
+    handMesh->size = {1.0f, 0.45f, 0.9f};
+    handMesh->material().color = Rgb(0.96f, 0.8f, 0.68f);
     auto animator = arm->AddComponent<Animator>();
     animator->updateMode = AnimatorUpdateMode::UnscaledTime;
     for (int i = 0; i < 3; ++i) {
@@ -153,7 +204,7 @@ Ref<Animator> Arm(const std::string& name, glm::vec3 position, float towardTable
         auto pose = arm->AddComponent<PoseDriver>();
         pose->animator = animator;
         pose->parameter = kArmParameters[i];
-        pose->position = {3.0f * static_cast<float>(i - 1), -0.3f, 3.0f * towardTable};
+        pose->position = {3.0f * static_cast<float>(i - 1) * towardTable, -0.3f, 3.0f * towardTable};
     }
     return animator;
 }
@@ -175,7 +226,7 @@ std::vector<Ref<GameObject>> EmojiFrames(const std::string& name, Transform& can
     std::vector<Ref<GameObject>> frames;
     const float sizes[] = {150.0f, 190.0f, 230.0f};
     for (int i = 0; i < 3; ++i) {
-        auto image = Picture(name + std::to_string(i), canvas, {0, 640}, {sizes[i], sizes[i]}, sprite);
+        auto image = Picture(name + std::to_string(i), canvas, {-250, 700}, {sizes[i] * 0.8f, sizes[i] * 0.8f}, sprite);
         image->raycastTarget = false;
         image->gameObject().SetActive(false);
         frames.emplace_back(image->gameObject());
@@ -223,7 +274,7 @@ void BuildCamera() {
     camera->tag = "MainCamera";
     camera->transform().SetPosition(kCameraPosition);
     camera->transform().SetEulerAngles({kCameraTilt, 0.0f, 0.0f});
-    camera->AddComponent<Camera>()->backgroundColor = Rgb(0.16f, 0.1f, 0.08f);
+    camera->AddComponent<Camera>()->backgroundColor = Rgb(0.2f, 0.12f, 0.09f);
 }
 
 Table BuildTable() {
@@ -236,6 +287,14 @@ Table BuildTable() {
     mesh->size = kTableSize;
     mesh->sortingOrder = -1;   // ground: painted before the cards and buttons resting on it
     mesh->material().color = Rgb(0.12f, 0.42f, 0.26f);
+    // A wooden rim under the felt
+    auto rim = GameObject::Create("TableRim", &t.table->transform());
+    rim->transform().SetLocalPosition({0.0f, -0.3f, 0.0f});
+    auto rimMesh = rim->AddComponent<MeshRenderer>();
+    rimMesh->mesh = MeshKind::Box;
+    rimMesh->size = kTableSize + glm::vec3(1.2f, 0.0f, 1.2f);
+    rimMesh->sortingOrder = -2;
+    rimMesh->material().color = Rgb(0.45f, 0.27f, 0.14f);
 
     t.playerThrow = Point("PlayerThrowPoint", kPlayerThrowPoint);
     t.playerGround = Point("PlayerGroundPoint", kPlayerGroundPoint);
@@ -244,21 +303,66 @@ Table BuildTable() {
     return t;
 }
 
-// The opponent's buttons stand on its edge of the table, from its left: Deny, Nego, Deal
+// The opponent's buttons stand on its edge of the table, from its left: Deny, Nego, Deal. Each
+// is a dark base with a round cap (its colour and symbol) that dips when pressed.
 void BuildEnemyButtons(EnemyAI& enemy, AnimManager& anim) {
     auto panel = GameObject::Create("EnemyButtons");
     const Color colors[] = {Rgb(0.85f, 0.2f, 0.2f), Rgb(0.95f, 0.75f, 0.2f), Rgb(0.25f, 0.75f, 0.3f)};
     for (int i = 0; i < 3; ++i) {
+        const float x = 3.0f * static_cast<float>(1 - i);
+        auto base = GameObject::Create(std::string(kButtonNames[i]) + "Base", &panel->transform());
+        base->transform().SetPosition({x, kTableTop + 0.1f, kEnemyButtonsZ});
+        auto baseMesh = base->AddComponent<MeshRenderer>();
+        baseMesh->mesh = MeshKind::Box;
+        baseMesh->size = {2.0f, 0.2f, 1.5f};
+        baseMesh->material().color = Rgb(0.16f, 0.14f, 0.14f);
+
         auto button = GameObject::Create(kButtonNames[i], &panel->transform());
-        button->transform().SetPosition({3.0f * static_cast<float>(1 - i), kTableTop + 0.2f, 7.5f});
+        button->transform().SetPosition({x, kTableTop + 0.35f, kEnemyButtonsZ});
         auto mesh = button->AddComponent<MeshRenderer>();
         mesh->mesh = MeshKind::Box;
-        mesh->size = {1.5f, 0.4f, 1.0f};
+        mesh->size = {1.7f, 0.3f, 1.2f};
         mesh->material().color = colors[i];
+        auto cap = GameObject::Create("Cap", &button->transform());
+        cap->transform().SetLocalPosition({0.0f, 0.17f, 0.0f});
+        cap->transform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});   // lying on the button, face up
+        auto sprite = cap->AddComponent<SpriteRenderer>();
+        sprite->sprite = Assets::GetSprite(art::PressCap(i));
+        sprite->size = {1.8f, 1.35f};
+        sprite->sortingOrder = 1;
         auto animator = PushAnimator(*button, {0.0f, -1.0f, 0.0f}, 0.25f);
         enemy.EnemyButtons.push_back(animator);
         anim.EnemyBtns.push_back(animator);
     }
+}
+
+// The opponent across the table: its portrait medallion behind the far edge, its name plate and
+// a speech bubble; the face follows the trade
+void BuildOpponent(Transform& canvas, const Ref<TradeManager>& trade, const Ref<EnemyAI>& enemy, int character,
+                   const std::string& name) {
+    auto medallion = GameObject::Create("OpponentPortrait");
+    medallion->transform().SetPosition(kPortraitPosition);
+    medallion->transform().SetEulerAngles({kCameraTilt, 0.0f, 0.0f});
+    auto portrait = medallion->AddComponent<SpriteRenderer>();
+    portrait->size = {kPortraitSize, kPortraitSize};
+    auto face = medallion->AddComponent<OpponentFace>();
+    face->trade = trade;
+    face->enemy = enemy;
+    face->portrait = portrait;
+    for (int m = 0; m < OpponentFace::kMoods; ++m) {
+        face->faces.push_back(Assets::GetSprite(art::OpponentPortrait(character, static_cast<art::Mood>(m))));
+        face->lines.emplace_back(text::kSpeech[m]);
+    }
+    portrait->sprite = face->faces.front();
+
+    auto plate = Picture("OpponentName", canvas, {270, 570}, {280, 60}, art::kButtonGrey, Rgb(0.35f, 0.3f, 0.4f));
+    plate->raycastTarget = false;
+    Label("Name", plate->transform(), {0, 0}, {280, 60}, name, 34.0f);
+    auto bubble = Picture("SpeechBubble", canvas, {300, 700}, {300, 90}, art::kButtonGrey, Color::white());
+    bubble->raycastTarget = false;
+    auto line = Label("Speech", bubble->transform(), {0, 0}, {290, 90}, "", 32.0f);
+    line->color = Rgb(0.15f, 0.12f, 0.2f);
+    face->speech = line;
 }
 
 // [SECTION] The heads-up display
@@ -280,20 +384,33 @@ Ref<ValueSlider> BuildBalance(Transform& canvas) {
     slider->SetInteractable(false);
     auto valueSlider = back->gameObject().AddComponent<ValueSlider>();
     valueSlider->slider = slider;
-    Label("GiveLabel", canvas, {-330, 800}, {240, 50}, "You give", 30.0f);
-    Label("GetLabel", canvas, {330, 800}, {240, 50}, "You get", 30.0f);
+    // Marks at the even point and where the opponent starts to weigh up (and past it, to lose patience)
+    const float halfWidth = 400.0f;
+    for (int mark : {-4, 0, 4}) {
+        const float x = halfWidth * static_cast<float>(mark) / ValueSlider::kLimit;
+        auto tick = Picture("Mark" + std::to_string(mark), back->transform(), {x, 0}, {mark == 0 ? 8.0f : 6.0f, 56},
+                            "", mark == 0 ? Color::white() : Rgb(0.75f, 0.75f, 0.8f));
+        tick->raycastTarget = false;
+        Label("MarkLabel" + std::to_string(mark), canvas, {x, 920}, {80, 36}, BalanceReadout::Text(static_cast<float>(mark)),
+              24.0f);
+    }
+    handle->transform().SetAsLastSibling();
+    Label("GiveLabel", canvas, {-330, 800}, {240, 50}, text::kYouGive, 30.0f);
+    Label("GetLabel", canvas, {330, 800}, {240, 50}, text::kYouGet, 30.0f);
+    auto readout = back->gameObject().AddComponent<BalanceReadout>();
+    readout->slider = slider;
+    readout->label = Label("Balance", canvas, {0, 795}, {200, 60}, "0", 48.0f);
     return valueSlider;
 }
 
 // The player's action buttons: each passes its own animator
 void BuildActionButtons(Transform& canvas, const Ref<TradeManager>& trade, AnimManager& anim) {
     const char* const sprites[] = {art::kButtonRed, art::kButtonYellow, art::kButtonGreen};
-    const char* const texts[] = {"Deny", "Negotiate", "Deal"};
     void (TradeManager::*const actions[])(Ref<Animator>) = {&TradeManager::Deny, &TradeManager::Nego,
                                                              &TradeManager::Deal};
     for (int i = 0; i < 3; ++i) {
         auto button = TextButton(kButtonNames[i], canvas, {300.0f * static_cast<float>(i - 1), ActionBottom()},
-                                 {280, 120}, sprites[i], texts[i], 40.0f, kBottom);
+                                 {280, kActionHeight}, sprites[i], text::kActions[i], 40.0f, kBottom);
         auto animator = PushAnimator(button->gameObject(), {0.0f, -1.0f, 0.0f}, 12.0f);
         anim.PlayerBtns.push_back(animator);
         auto action = actions[i];
@@ -306,10 +423,12 @@ void BuildActionButtons(Transform& canvas, const Ref<TradeManager>& trade, AnimM
 // The four trays, level 0 shown first, and their switcher's buttons; returns the first tray
 Ref<GameObject> BuildTrays(Transform& canvas, TradeUIManager& switcher, const Prefab& cardTemplate, const Table& table) {
     Prefab trayButton = TrayButtonTemplate();
-    const char* const trayNames[] = {"OneStarScroll", "TwoStarScroll", "ThreeStarScroll", "EpicScroll"};
+    auto tabs = switcher.gameObject().AddComponent<TrayTabs>();
+    tabs->selected = Assets::GetSprite(art::kButtonYellow);
+    tabs->normal = Assets::GetSprite(art::kButtonBlue);
     Ref<GameObject> trays[4];
     for (int level = 0; level < 4; ++level) {
-        auto tray = Picture(trayNames[level], canvas, {0, TrayBottom()}, {1080, kTrayHeight}, "", Color{0, 0, 0, 0.45f},
+        auto tray = Picture(kTrayNames[level], canvas, {0, TrayBottom()}, {1080, kTrayHeight}, "", Color{0, 0, 0, 0.45f},
                             kBottom);
         auto contents = Stretch("Contents", tray->transform());
         auto grid = contents->gameObject().AddComponent<GridLayoutGroup>();
@@ -333,20 +452,21 @@ Ref<GameObject> BuildTrays(Transform& canvas, TradeUIManager& switcher, const Pr
     switcher.TwoStarScroll = trays[1];
     switcher.ThreeStarScroll = trays[2];
     switcher.EpicScroll = trays[3];
-    const char* const switchTexts[] = {"1 Star", "2 Stars", "3 Stars", "Epic"};
     void (TradeUIManager::*const switches[])() = {&TradeUIManager::Normal, &TradeUIManager::Rare,
                                                    &TradeUIManager::SuperRare, &TradeUIManager::Epic};
     for (int i = 0; i < 4; ++i) {
-        auto button = TextButton(std::string(trayNames[i]) + "Button", canvas,
+        auto button = TextButton(std::string(kTrayNames[i]) + "Button", canvas,
                                  {-390.0f + 260.0f * static_cast<float>(i), SwitchBottom()}, {240, kSwitchHeight},
-                                 art::kButtonBlue, switchTexts[i], 40.0f, kBottom);
+                                 art::kButtonBlue, text::kTrayTabs[i], 40.0f, kBottom);
         button->onClick.AddPersistentListener(&switcher, switches[i]);
+        tabs->trays.push_back(trays[i]);
+        tabs->tabs.push_back(button->gameObject().GetComponent<Image>());
     }
     return trays[0];
 }
 
 void BuildScamButton(Transform& canvas, const Ref<GameObject>& firstTray, TradeUIManager& switcher) {
-    auto button = TextButton("ScamButton", canvas, {400, 640}, {220, 120}, art::kButtonGreen, "Scam", 40.0f);
+    auto button = TextButton("ScamButton", canvas, {-380, 560}, {220, 110}, art::kButtonGreen, text::kScam, 40.0f);
     Picture("AdIcon", button->transform(), {-80, 40}, {50, 50}, art::kIconAd)->raycastTarget = false;
     auto scam = button->gameObject().AddComponent<TradingScam>();
     scam->scroll = firstTray;
@@ -407,17 +527,20 @@ void BuildTradeScene() {
 
     BuildCamera();
     Table table = BuildTable();
-    c.anim->PlayerArm = Arm("PlayerArm", {0.0f, kTableTop + 1.0f, -11.0f}, 1.0f);
-    c.anim->EnemyArm = Arm("EnemyArm", {0.0f, kTableTop + 1.0f, 11.0f}, -1.0f);
+    const int opponent = Opponent();
+    c.anim->PlayerArm = Arm("PlayerArm", {0.0f, kTableTop + 1.0f, -12.5f}, 1.0f, Rgb(0.25f, 0.45f, 0.85f));
+    c.anim->EnemyArm = Arm("EnemyArm", {0.0f, kTableTop + 1.0f, 9.5f}, -1.0f, Rgb(0.3f, 0.22f, 0.35f));
     BuildEnemyButtons(*c.enemy, *c.anim);
 
     auto canvasObject = RootCanvas("Canvas");
     Transform& canvas = canvasObject->transform();
     EventSystemObject();
     auto valueSlider = BuildBalance(canvas);
+    BuildOpponent(canvas, c.trade, c.enemy, opponent, OpponentName(opponent));
     c.enemy->SmileEmoji = EmojiFrames("SmileEmoji", canvas, art::kEmojiSmile);
     c.enemy->AngryEmoji = EmojiFrames("AngryEmoji", canvas, art::kEmojiAngry);
     BuildActionButtons(canvas, c.trade, *c.anim);
+    Label("Hint", canvas, {0, HintBottom()}, {1060, 44}, text::kHint, 28.0f, kBottom)->color = Rgb(1.0f, 0.93f, 0.7f);
     Prefab cardTemplate = CardTemplate("TradeCard", Color::white());
     auto firstTray = BuildTrays(canvas, *c.switcher, cardTemplate, table);
     BuildScamButton(canvas, firstTray, *c.switcher);

@@ -1,0 +1,86 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/assets/Assets.h"
+#include "engine/anim/SpriteRenderer.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/PointerEvents.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/TextLabel.h"
+
+namespace velmoro {
+
+class EnemyAI;
+class TradeManager;
+
+// The opponent's face across the table. It only watches the trade (its emoji frames, the cards it
+// throws, its declarations, whose turn it is) and shows the matching portrait and speech line; it
+// decides nothing. A mood set by an event is held a moment so the player can read it.
+class OpponentFace : public Behaviour {
+public:
+    enum class Mood { Calm, Thinking, Pleased, Annoyed, Dealing };
+    static constexpr int kMoods = 5;
+
+    Ref<TradeManager> trade;
+    Ref<EnemyAI> enemy;
+    Ref<SpriteRenderer> portrait;
+    std::vector<SpritePtr> faces;        // by Mood
+    Ref<TextLabel> speech;               // may be empty
+    std::vector<std::string> lines;      // by Mood
+    float holdSeconds = 1.6f;
+
+    Mood mood() const { return mood_; }
+    void Update() override;
+    void Inspect(nlohmann::json& fields) const override;
+
+private:
+    Mood Watch();
+    void Hold(Mood mood, double now);
+
+    Mood mood_ = Mood::Calm;
+    Mood held_ = Mood::Calm;
+    double heldUntil_ = -1.0;
+    size_t cardsSeen_ = 0;
+    int stateSeen_ = 0;
+};
+
+// The balance as a number beside the slider: "+3" when the player would get more than they give
+class BalanceReadout : public Behaviour {
+public:
+    Ref<Slider> slider;
+    Ref<TextLabel> label;
+    Color even = Color::white(), gain{0.45f, 1.0f, 0.5f, 1.0f}, loss{1.0f, 0.5f, 0.45f, 1.0f};
+
+    void Update() override;
+    static std::string Text(float balance);
+};
+
+// Marks the tab of the tray that is shown: its plate and a little lift
+class TrayTabs : public Behaviour {
+public:
+    std::vector<Ref<GameObject>> trays;
+    std::vector<Ref<Image>> tabs;   // same order as trays
+    SpritePtr selected, normal;
+
+    void Update() override;
+};
+
+// A tray card can be dragged up onto the table: let go above the tray, it is thrown as a tap would
+// throw it (the button's own action). A ghost of the card follows the finger meanwhile.
+class TrayCardDrag : public Behaviour, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
+public:
+    void OnBeginDrag(PointerEventData& eventData) override;
+    void OnDrag(PointerEventData& eventData) override;
+    void OnEndDrag(PointerEventData& eventData) override;
+    void OnDisable() override;
+
+    // Screen y above which a release throws: the top of the tray the card sits in
+    float ReleaseLine() const;
+
+private:
+    Ref<GameObject> ghost_;
+};
+
+} // namespace velmoro

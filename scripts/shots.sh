@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Every screen of the game on one sheet: headless bot runs with screenshots, then a contact sheet
+# of them with a caption under each picture, in out/contact-sheet.png.
+#   scripts/shots.sh BUILD_DIR
+set -euo pipefail
+build=${1:-build/default}
+bin="$build/app/velmoro"
+out=out/shots
+rm -rf "$out" && mkdir -p "$out"
+data=$(mktemp -d)
+trap 'rm -rf "$data"' EXIT
+# The first stages from a fresh start: boot, intro, the run, results, a card pack, the trade
+"$bin" --headless --bot --fresh --seed 1 --stages 4 --data-dir "$data/run" --screenshots "$out/run" --log-level warn
+# A trade with the collection those stages won: the bot throws cards this time
+"$bin" --headless --bot --seed 2 --scene TradeScene --seconds 12 --data-dir "$data/run" \
+  --screenshots "$out/trade" --log-level warn
+# The merge screen, left alone
+"$bin" --headless --fresh --seed 1 --scene MergeScene --seconds 3 --data-dir "$data/merge" \
+  --screenshots "$out/merge" --log-level warn
+/usr/bin/python3 scripts/contact_sheet.py out/contact-sheet.png "$out/run" "$out/trade" "$out/merge"
