@@ -187,7 +187,7 @@ void ParticleLook::LateUpdate() {
         sprite->transform().SetPosition(p.position);
         const float scale = grow ? 0.6f + age : 1.0f - 0.7f * age;
         sprite->size = glm::vec2(p.size * sizeScale * scale);
-        sprite->color = Faded(tint, 1.0f - age * age);
+        sprite->color = Faded({p.color.r * tint.r, p.color.g * tint.g, p.color.b * tint.b, tint.a}, 1.0f - age * age);
     }
 }
 

@@ -107,7 +107,7 @@ class ParticleLook : public Behaviour {
 public:
     Ref<ParticleSystem> particles;
     SpritePtr picture;
-    Color tint = Color::white();
+    Color tint = Color::white();   // times each particle's own colour
     float sizeScale = 1.6f;
     bool grow = false;   // smoke swells as it fades; sparkles shrink
 

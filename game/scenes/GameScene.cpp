@@ -41,8 +41,8 @@ Ref<GameObject> DimPanel(const std::string& name, Transform& parent, bool active
 // A label with a dark copy under it, down and to the right, so it reads over the bright track
 Ref<TextLabel> ShadowedLabel(const std::string& name, Transform& parent, glm::vec2 pos, glm::vec2 size,
                              const std::string& text, float fontSize, Anchor anchor = kCentre) {
-    auto shadow = Label(name + "Shadow", parent, pos + glm::vec2(4, -5), size, text, fontSize, anchor);
-    shadow->color = Color{0.05f, 0.02f, 0.12f, 0.75f};
+    auto shadow = Label(name + "Shadow", parent, pos + glm::vec2(5, -6), size, text, fontSize, anchor);
+    shadow->color = Color{0.05f, 0.02f, 0.12f, 0.9f};
     auto label = Label(name, parent, pos, size, text, fontSize, anchor);
     shadow->gameObject().AddComponent<LabelShadow>()->source = label;
     return label;

@@ -18,6 +18,7 @@
 #include "game/run/EndingUI.h"
 #include "game/run/Final.h"
 #include "game/run/GameManager.h"
+#include "game/run/RunFeedback.h"
 #include "game/run/Nothanks.h"
 #include "game/run/RunnerLayout.h"
 #include "game/run/UIManager.h"
@@ -341,6 +342,10 @@ Ref<ParticleSystem> Confetti(const std::string& name, Transform& parent, glm::ve
                         Color{0.5f, 1.0f, 0.45f, 1}, Color{0.9f, 0.5f, 1.0f, 1}};
     ps->emission.rateOverTime = 40;
     ps->emission.bursts = {{0.0f, 60}};
+    auto look = go->AddComponent<ParticleLook>();
+    look->particles = ps;
+    look->picture = Assets::GetSprite(art::kFxSparkle);
+    look->sizeScale = 2.2f;
     go->SetActive(false);
     return ps;
 }

@@ -54,7 +54,6 @@ Ref<ParticleSystem> Particles(const std::string& name, Transform& parent, Color 
     // Drawn as pictures: a bad reaction puffs smoke, the others sparkle
     auto look = go->AddComponent<ParticleLook>();
     look->particles = ps;
-    look->tint = color;
     look->picture = Assets::GetSprite(smoke ? art::kFxSmoke : art::kFxSparkle);
     look->grow = smoke;
     look->sizeScale = smoke ? 2.6f : 1.8f;
@@ -120,7 +119,7 @@ void BuildLevelMeter(Transform& runner) {
     meter->AddComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
     Transform& m = meter->transform();
     auto levelMeter = meter->AddComponent<LevelMeter>();
-    ui::Picture("Back", m, {0, -18}, {236, 34}, art::kButtonGrey, Color{0.1f, 0.08f, 0.18f, 0.9f});
+    ui::Picture("Back", m, {0, -18}, {236, 34}, "", Color{0.12f, 0.1f, 0.25f, 0.85f});
     auto fill = ui::Picture("Fill", m, {0, -18}, {224, 24}, "", Color{0.35f, 0.85f, 1.0f, 1.0f});
     fill->type = ImageType::Filled;
     fill->fillMethod = FillMethod::Horizontal;
