@@ -25,7 +25,7 @@ namespace {
 constexpr int kFreeRewardStage = 0;
 constexpr float kActualImagePoll = 0.1f;
 // Where a passed gate's value starts its flight: over the runner card
-const glm::vec3 kFlyingValueAt{1.5f, 7.5f, 0.0f};
+const glm::vec3 kFlyingValueAt{0.0f, 8.0f, 0.0f};
 
 } // namespace
 

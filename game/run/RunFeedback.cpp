@@ -28,14 +28,14 @@ Ref<FlyingValue> FlyingValue::Spawn(Transform& parent, glm::vec3 localPosition, 
     auto go = GameObject::Create("FlyingValue", &parent);
     go->transform().SetLocalPosition(localPosition);
     auto shadow = GameObject::Create("Shadow", go);
-    shadow->transform().SetLocalPosition({0.12f, -0.12f, 0.05f});
+    shadow->transform().SetLocalPosition({0.07f, -0.07f, 0.05f});
     auto back = shadow->AddComponent<TextLabel>();
     back->text = text;
-    back->fontSize = 56.0f;
+    back->fontSize = 20.0f;
     back->color = Color{0.05f, 0.05f, 0.1f, 0.85f};
     auto label = go->AddComponent<TextLabel>();
     label->text = text;
-    label->fontSize = 56.0f;
+    label->fontSize = 20.0f;
     label->color = color;
     return go->AddComponent<FlyingValue>();
 }

@@ -19,7 +19,7 @@ public:
     static inline const Color kGood{0.25f, 0.6f, 1.0f, 1.0f};
     static inline const Color kBad{1.0f, 0.3f, 0.3f, 1.0f};
     float lifetime = 0.9f;   // seconds of real time
-    float riseSpeed = 4.0f;  // world units a second
+    float riseSpeed = 3.0f;  // world units a second
 
     // A world label under `parent` at `localPosition`
     static Ref<FlyingValue> Spawn(Transform& parent, glm::vec3 localPosition, const std::string& text, Color color);

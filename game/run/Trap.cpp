@@ -21,7 +21,7 @@ void Trap::OnTriggerEnter(Collider& other) {
 Routine Trap::BadEffect(Ref<Collider> other) {
     auto runner = other ? RunnerOf(*other) : Ref<Player>{};
     if (!runner) co_return;
-    FlyingValue::Spawn(runner->transform(), {1.5f, 7.5f, 0.0f}, "-" + std::to_string(kTrapCost), FlyingValue::kBad);
+    FlyingValue::Spawn(runner->transform(), {0.0f, 8.0f, 0.0f}, "-" + std::to_string(kTrapCost), FlyingValue::kBad);
     if (runner->mainCamera)
         if (auto shake = runner->mainCamera->GetComponent<CameraShake>()) shake->Shake();
     // A trap's burst restarts before it shows, and the trap plays no haptic
