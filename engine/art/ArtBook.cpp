@@ -56,6 +56,8 @@ const std::vector<Page>& Pages() {
         for (int k = 0; k < 3; ++k) v.push_back({hints[k], 128, 128, [k](Painter& p) { PaintHint(p, k); }});
         v.push_back({kEmojiAngry, 128, 128, [](Painter& p) { PaintEmoji(p, true); }});
         v.push_back({kEmojiSmile, 128, 128, [](Painter& p) { PaintEmoji(p, false); }});
+        const char* effects[] = {kFxSparkle, kFxSmoke, kFxFlash};
+        for (int k = 0; k < 3; ++k) v.push_back({effects[k], 64, 64, [k](Painter& p) { PaintEffect(p, k); }});
         for (int t = 0; t < kTokens; ++t) v.push_back({Token(t), 64, 64, [t](Painter& p) { PaintToken(p, t); }});
         for (int i = 0; i < kPlayerCharacters; ++i) {
             for (int g = 0; g < kMergeGrades; ++g)
@@ -77,7 +79,11 @@ struct Sound {
     const char* name;
     std::vector<float> (*synth)();
 };
-const Sound kSounds[] = {{kSoundUp, SynthUp}, {kSoundDown, SynthDown}, {kSoundMoney, SynthMoney}, {kSoundClap, SynthClap}};
+const Sound kSounds[] = {{kSoundUp, SynthUp},           {kSoundDown, SynthDown},       {kSoundMoney, SynthMoney},
+                         {kSoundClap, SynthClap},       {kSoundGateGood, SynthGateGood}, {kSoundGateBad, SynthGateBad},
+                         {kSoundGem, SynthGem},         {kSoundTrap, SynthTrap},       {kSoundLevelUp, SynthLevelUp},
+                         {kSoundClick, SynthClick},     {kSoundReveal, SynthReveal},   {kSoundDeal, SynthDeal},
+                         {kSoundDeny, SynthDeny},       {kMusicLoop, SynthMusicLoop}};
 
 const Page* FindPage(const std::string& name) {
     for (auto& p : Pages())

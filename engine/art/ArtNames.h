@@ -73,12 +73,27 @@ inline constexpr const char* kHintSwipe = "hint/swipe";
 inline constexpr const char* kHintTap = "hint/tap";
 inline constexpr const char* kEmojiAngry = "emoji/angry";
 inline constexpr const char* kEmojiSmile = "emoji/smile";
+// Effect pictures: a four-pointed sparkle, a soft smoke puff, a round flash of light
+inline constexpr const char* kFxSparkle = "fx/sparkle";
+inline constexpr const char* kFxSmoke = "fx/smoke";
+inline constexpr const char* kFxFlash = "fx/flash";
 
 // Sounds
 inline constexpr const char* kSoundUp = "up";
 inline constexpr const char* kSoundDown = "down";
 inline constexpr const char* kSoundMoney = "money";
 inline constexpr const char* kSoundClap = "clap";
+inline constexpr const char* kSoundGateGood = "gate/good";
+inline constexpr const char* kSoundGateBad = "gate/bad";
+inline constexpr const char* kSoundGem = "gem";
+inline constexpr const char* kSoundTrap = "trap";
+inline constexpr const char* kSoundLevelUp = "levelup";
+inline constexpr const char* kSoundClick = "click";
+inline constexpr const char* kSoundReveal = "reveal";
+inline constexpr const char* kSoundDeal = "deal";
+inline constexpr const char* kSoundDeny = "deny";
+// A soft loop of a few bars that repeats without a seam
+inline constexpr const char* kMusicLoop = "music/loop";
 
 // Every texture and every clip the art book paints, in painting order
 std::vector<std::string> TextureCatalogue();

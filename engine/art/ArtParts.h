@@ -29,6 +29,7 @@ void PaintButton(Painter& p, Color base);
 void PaintIcon(Painter& p, const char* name);
 void PaintHint(Painter& p, int kind);     // 0 hand, 1 swipe, 2 tap
 void PaintEmoji(Painter& p, bool angry);
+void PaintEffect(Painter& p, int kind);   // 0 sparkle, 1 smoke, 2 flash
 void PaintToken(Painter& p, int index);
 void PaintMergePortrait(Painter& p, int character, int grade);
 void PaintMergeIllustration(Painter& p, int character, int grade);

@@ -9,5 +9,15 @@ std::vector<float> SynthUp();
 std::vector<float> SynthDown();
 std::vector<float> SynthMoney();
 std::vector<float> SynthClap();
+std::vector<float> SynthGateGood();
+std::vector<float> SynthGateBad();
+std::vector<float> SynthGem();
+std::vector<float> SynthTrap();
+std::vector<float> SynthLevelUp();
+std::vector<float> SynthClick();
+std::vector<float> SynthReveal();
+std::vector<float> SynthDeal();
+std::vector<float> SynthDeny();
+std::vector<float> SynthMusicLoop();
 
 } // namespace velmoro::art::detail

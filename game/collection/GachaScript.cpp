@@ -8,8 +8,11 @@
 #include "engine/sdk/MessagingSdk.h"
 #include "engine/anim/MeshRenderer.h"
 #include "engine/anim/SpriteRenderer.h"
+#include "engine/art/ArtNames.h"
 #include "engine/time/Random.h"
 #include "game/ads/RewardedAd.h"
+#include "game/content/Strings.h"
+#include "game/core/Feel.h"
 #include "game/core/RewardActions.h"
 #include "game/core/SaveKeys.h"
 #include "game/run/EndingUI.h"
@@ -59,6 +62,8 @@ void GachaScript::OnEnable() {
         gm->player->gameObject().SetActive(false);
     }
 
+    if (claimedPack_) Destroy(claimedPack_);
+    claimedPack_ = nullptr;
     cardPack = Instantiate(CardPack);
     if (!cardPack) return;
     cardPackAnim = cardPack->GetComponent<Animator>();
@@ -75,6 +80,7 @@ void GachaScript::ShuffleCard() {
     auto gm = GameManager::Instance();
     if (!gm || !gm->cardManager || !cardPack) return;
     CardManager& cards = *gm->cardManager;
+    drawn.clear();
     for (int i = 0; i < kCardsPerPack && i < static_cast<int>(Cards.size()); ++i) {
         const int r = Random::Range(0, 100);
         const int c = Random::Range(0, static_cast<int>(cards.girlTextures.size()));
@@ -91,7 +97,9 @@ void GachaScript::ShuffleCard() {
                     Sprite{texture->name, texture, Rect{0, 0, float(texture->width), float(texture->height)}, {0.5f, 0.5f}});
             }
         }
-        ++cards.cardDBs[static_cast<size_t>(c)].currentCardAmount[static_cast<size_t>(g)];
+        int& owned = cards.cardDBs[static_cast<size_t>(c)].currentCardAmount[static_cast<size_t>(g)];
+        drawn.push_back({c, g, owned == 0});
+        ++owned;
     }
     SaveKeys::CardDBs.Save(cards.cardDBs);
 }
@@ -105,8 +113,36 @@ void GachaScript::ClickOpenCardPack() {
 Routine GachaScript::Open() {
     if (cardPackAnim) cardPackAnim->SetBool("Open", true);
     if (claimBtn) claimBtn->SetActive(false);
-    co_await WaitForSecondsRealtime{kOpenSeconds};
+    Feel::PlaySound(art::kSoundReveal);
+    co_await WaitForSecondsRealtime{kOpenSeconds * 0.5f};
+    ShowReveal(0);
+    co_await WaitForSecondsRealtime{kOpenSeconds * 0.5f};
     if (claimBtn) claimBtn->SetActive(true);
+}
+
+void GachaScript::ShowReveal(int index) {
+    if (index < 0 || index >= static_cast<int>(drawn.size())) {
+        if (revealInfo) revealInfo->SetActive(false);
+        if (newBadge) newBadge->SetActive(false);
+        return;
+    }
+    const Drawn& card = drawn[static_cast<size_t>(index)];
+    if (revealInfo) revealInfo->SetActive(true);
+    if (revealName)
+        revealName->text = card.character < static_cast<int>(characterNames.size())
+                               ? characterNames[static_cast<size_t>(card.character)]
+                               : std::string();
+    if (revealCounter) revealCounter->text = Text("pack.counter", index + 1);
+    for (size_t k = 0; k < revealStars.size(); ++k)
+        if (revealStars[k])
+            revealStars[k]->color = static_cast<int>(k) <= card.level ? Color{1.0f, 0.85f, 0.2f, 1} : Color{0.3f, 0.3f, 0.4f, 0.6f};
+    if (newBadge) newBadge->SetActive(card.isNew);
+}
+
+void GachaScript::OnDisable() {
+    if (claimedPack_) Destroy(claimedPack_);
+    claimedPack_ = nullptr;
+    ShowReveal(-1);
 }
 
 Routine GachaScript::ClaimDelay() {
@@ -122,16 +158,16 @@ void GachaScript::ClickClaim() {
         ++claimCount;
         if (claimBtn) claimBtn->SetActive(false);
         if (cardPackAnim) cardPackAnim->SetBool(claimCount == 1 ? "Appear2" : "Appear3", true);
+        Feel::PlaySound(art::kSoundReveal, 0.6f);
+        ShowReveal(claimCount);
         StartCoroutine(ClaimDelay());
         break;
     case 2:
         claimCount = 3;
         if (claimBtn) claimBtn->SetActive(false);
-        // The pack is done with: gone from the screen now, from the scene at the end of the frame
-        if (cardPack) {
-            cardPack->SetActive(false);
-            Destroy(cardPack);
-        }
+        // The pack is done with; its three cards stay in view until the screen goes
+        claimedPack_ = cardPack;
+        ShowReveal(-1);
         cardPack = nullptr;
         cardPackAnim = nullptr;
         RouteOn();

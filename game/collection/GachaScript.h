@@ -1,10 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/TextLabel.h"
 
 namespace velmoro {
 
@@ -29,6 +32,22 @@ public:
     Ref<GameObject> claimBtn;
     Ref<GameObject> RewardPanel;      // the offer of another pack
     Ref<GameObject> CamPos;
+    // What the reveal shows of the card in front (all optional): the character's name, a star per
+    // level, a badge when the player had no such card before the pack, and "1 / 3"
+    std::vector<std::string> characterNames;
+    Ref<GameObject> revealInfo;
+    Ref<TextLabel> revealName;
+    Ref<TextLabel> revealCounter;
+    std::vector<Ref<Image>> revealStars;
+    Ref<GameObject> newBadge;
+
+    // One drawn card of the current pack
+    struct Drawn {
+        int character = 0;
+        int level = 0;
+        bool isNew = false;   // none of that character at that level was owned before the pack
+    };
+    std::vector<Drawn> drawn;
 
     // [SECTION] The opening
     std::vector<Ref<GameObject>> Cards;   // the current pack's faces, in slot order
@@ -52,10 +71,16 @@ public:
     void OnEnable() override;
     void Inspect(nlohmann::json& fields) const override;
 
+    void OnDisable() override;
+
 private:
+    // The reveal's texts for the card in front (index in slot order)
+    void ShowReveal(int index);
     Routine Open();
     Routine ClaimDelay();
     void RouteOn();
+
+    Ref<GameObject> claimedPack_;   // the finished pack, left in view until the screen goes
 };
 
 } // namespace velmoro

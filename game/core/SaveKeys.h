@@ -57,6 +57,9 @@ inline constexpr const char* slotstatesList = "slotstatesList";
 inline constexpr SaveKey<bool> isIllustTutorial{"isIllustTutorial"};
 // Tokens bought, counted up to 3 for the merge tutorials. Absent: 0, not written
 inline constexpr SaveKey<int> buyCount{"buyCount"};
+// The settings panel's switches. Absent: on, not written
+inline constexpr SaveKey<bool> soundOn{"soundOn"};
+inline constexpr SaveKey<bool> hapticsOn{"hapticsOn"};
 } // namespace SaveKeys
 
 // The stored card records, matched to the characters the game has now (`defaults`: the scene

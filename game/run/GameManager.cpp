@@ -13,9 +13,11 @@
 #include "engine/ui/RawImage.h"
 #include "game/ads/ADMob.h"
 #include "game/ads/RewardedAd.h"
+#include "game/core/Feel.h"
 #include "game/core/RewardActions.h"
 #include "game/core/SaveKeys.h"
 #include "game/run/Final.h"
+#include "game/run/RunFeedback.h"
 #include "game/run/RunnerLayout.h"
 #include "game/run/RunnerReaction.h"
 #include "game/run/UIManager.h"
@@ -43,6 +45,7 @@ int GameManager::StageCharacter(int stageNum, int characterCount) {
 void GameManager::Awake() {
     Application::SetTargetFrameRate(60);
     if (!RegisterInstance()) return;
+    Feel::ApplySettings();
 
     if (SaveKeys::StageNum.Exists()) {
         StageNum = SaveKeys::StageNum.Load();
@@ -75,6 +78,7 @@ void GameManager::Start() {
         SettleCardPackButton();
     }
     if (auto ui = UIManager::Instance()) ui->RefreshGemCount();
+    Feel::PlayMusic();
 }
 
 void GameManager::FixedUpdate() {
@@ -85,13 +89,20 @@ void GameManager::FixedUpdate() {
         gemCount -= kMeterPerLevel;
         ++record.currentCardLevel;
         RefreshRunnerCard();
+        FlipRunnerCard();
         StartCoroutine(EvoEffect());
     } else if (gemCount < 0 && record.currentCardLevel > 0) {
         gemCount += kMeterPerLevel;
         --record.currentCardLevel;
         RefreshRunnerCard();
+        FlipRunnerCard();
         StartCoroutine(BadEffect());
     }
+}
+
+void GameManager::FlipRunnerCard() {
+    if (!player) return;
+    if (auto flip = runner::Body(*player).gameObject().GetComponent<CardFlip>()) flip->Flip();
 }
 
 void GameManager::RefreshRunnerCard() {
@@ -182,9 +193,9 @@ void GameManager::SpendGems(int value) {
 
 void GameManager::Haptic(int _hapticPower) {
     switch (_hapticPower) {
-    case 0: Haptics::Impact(HapticImpact::Light); break;
-    case 1: Haptics::Impact(HapticImpact::Medium); break;
-    case 2: Haptics::Impact(HapticImpact::Heavy); break;
+    case 0: Feel::Haptic(HapticImpact::Light); break;
+    case 1: Feel::Haptic(HapticImpact::Medium); break;
+    case 2: Feel::Haptic(HapticImpact::Heavy); break;
     default: break;
     }
 }

@@ -79,6 +79,8 @@ private:
     // The card pack button as the taken flag, the stage number and the finish line allow
     void SettleCardPackButton();
     void ResumeWithoutCardPack();
+    // The card turns with a flash when its level changes
+    void FlipRunnerCard();
 
 };
 

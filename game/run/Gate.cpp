@@ -6,12 +6,14 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/SpriteRenderer.h"
+#include "engine/art/ArtNames.h"
 #include "engine/platform/Log.h"
 #include "engine/time/Time.h"
 #include "engine/ui/RawImage.h"
 #include "game/ads/ADMob.h"
 #include "game/run/GameManager.h"
 #include "game/run/RunnerLayout.h"
+#include "game/run/RunFeedback.h"
 #include "game/run/RunnerReaction.h"
 #include "game/run/TrackPiece.h"
 
@@ -22,6 +24,8 @@ namespace {
 // The first stage gives the top card away; from the second on it costs a rewarded ad
 constexpr int kFreeRewardStage = 0;
 constexpr float kActualImagePoll = 0.1f;
+// Where a passed gate's value starts its flight: over the runner card
+const glm::vec3 kFlyingValueAt{0.0f, 8.0f, 0.0f};
 
 } // namespace
 
@@ -66,6 +70,9 @@ void Gate::OnTriggerEnter(Collider& other) {
         }
         return;
     }
+    if (auto runner = RunnerOf(other))
+        FlyingValue::Spawn(runner->transform(), kFlyingValueAt, (isPositive ? "+" : "-") + std::to_string(textPoint),
+                           isPositive ? FlyingValue::kGood : FlyingValue::kBad);
     if (isPositive) {
         gm->gemCount += textPoint;
         StartCoroutine(GoodEffect(body));
@@ -99,13 +106,13 @@ Routine Gate::ActualImageCou(Ref<Collider> other) {
 Routine Gate::GoodEffect(Ref<Collider> other) {
     auto runner = other ? RunnerOf(*other) : Ref<Player>{};
     if (!runner) co_return;
-    co_await PlayRunnerReaction(runner, {runner->moneySound, runner->goodParticle, ParticleStart::SwitchOn, true});
+    co_await PlayRunnerReaction(runner, {Assets::GetClip(art::kSoundGateGood), runner->goodParticle, ParticleStart::SwitchOn, true});
 }
 
 Routine Gate::BadEffect(Ref<Collider> other) {
     auto runner = other ? RunnerOf(*other) : Ref<Player>{};
     if (!runner) co_return;
-    co_await PlayRunnerReaction(runner, {runner->downSound, runner->badParticle, ParticleStart::SwitchOn, true});
+    co_await PlayRunnerReaction(runner, {Assets::GetClip(art::kSoundGateBad), runner->badParticle, ParticleStart::SwitchOn, true});
 }
 
 void Gate::Inspect(nlohmann::json& fields) const {

@@ -1,6 +1,6 @@
 #include "game/run/RunnerReaction.h"
 
-#include "engine/platform/Haptics.h"
+#include "game/core/Feel.h"
 
 namespace velmoro {
 
@@ -17,6 +17,7 @@ Routine PlayRunnerReaction(Ref<Player> runner, RunnerReaction reaction) {
     if (runner->anim) runner->anim->SetBool("Evolution", true);
     if (runner->audio) {
         runner->audio->clip = reaction.sound;
+        runner->audio->mute = !Feel::SoundOn();
         runner->audio->Play();
     }
     if (reaction.particles) {
@@ -24,7 +25,7 @@ Routine PlayRunnerReaction(Ref<Player> runner, RunnerReaction reaction) {
         SetParticlesActive(reaction.particles, true);
         if (reaction.start == ParticleStart::SwitchOnThenPlay) reaction.particles->Play();
     }
-    if (reaction.lightHaptic) Haptics::Impact(HapticImpact::Light);
+    if (reaction.lightHaptic) Feel::Haptic(HapticImpact::Light);
     co_await WaitForSecondsRealtime{0.1f};
     if (runner && runner->anim) runner->anim->SetBool("Evolution", false);
     co_await WaitForSecondsRealtime{0.9f};

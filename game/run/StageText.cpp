@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/content/Strings.h"
 #include "game/run/GameManager.h"
 
 namespace velmoro {
@@ -11,7 +12,7 @@ namespace velmoro {
 void StageText::Start() {
     txt = GetComponent<TextLabel>();
     auto gm = GameManager::Instance();
-    if (txt && gm) txt->text = "Stage " + std::to_string(gm->StageNum + 1);
+    if (txt && gm) txt->text = Text("hud.stage", gm->StageNum + 1);
 }
 
 void StageText::Inspect(nlohmann::json& fields) const {

@@ -5,10 +5,12 @@
 #include "engine/art/ArtNames.h"
 #include "engine/ui/Ui.h"
 #include "game/ads/BannerArea.h"
+#include "game/content/Strings.h"
 #include "game/core/CardManager.h"
 #include "game/run/BackgroundScroll.h"
 #include "game/run/GameManager.h"
 #include "game/run/MapSpawner.h"
+#include "game/run/RunFeedback.h"
 #include "game/run/Player.h"
 #include "game/run/StageText.h"
 #include "game/run/UIManager.h"
@@ -31,19 +33,37 @@ using namespace game::ui;
 
 // [SECTION] The heads-up display
 
-// A full-screen panel that blocks the stage behind it
+// A full-screen panel that blocks the stage behind it: a plain dim to every corner
 Ref<GameObject> DimPanel(const std::string& name, Transform& parent, bool active) {
-    auto image = Panel(name, parent, Color{0, 0, 0, 0.6f}, active);
-    image->sprite = Assets::GetSprite(art::kButtonGrey);
-    return ObjectOf(image);
+    return ObjectOf(Panel(name, parent, Color{0.02f, 0.0f, 0.08f, 0.7f}, active));
+}
+
+// A label with a dark copy under it, down and to the right, so it reads over the bright track
+Ref<TextLabel> ShadowedLabel(const std::string& name, Transform& parent, glm::vec2 pos, glm::vec2 size,
+                             const std::string& text, float fontSize, Anchor anchor = kCentre) {
+    auto shadow = Label(name + "Shadow", parent, pos + glm::vec2(5, -6), size, text, fontSize, anchor);
+    shadow->color = Color{0.05f, 0.02f, 0.12f, 0.9f};
+    auto label = Label(name, parent, pos, size, text, fontSize, anchor);
+    shadow->gameObject().AddComponent<LabelShadow>()->source = label;
+    return label;
+}
+
+// The first stage's hint: a hand sweeping left and right over the road until the first drag
+void DragHintOverlay(Transform& hud) {
+    auto hint = Element("DragHint", hud, {0, -380}, {700, 360});
+    auto hand = Picture("Hand", hint->transform(), {0, 40}, {220, 220}, art::kHintHand);
+    hand->raycastTarget = false;
+    ShadowedLabel("Text", hint->transform(), {0, -130}, {700, 90}, Text("hud.drag_hint"), 60);
+    auto component = hint->gameObject().AddComponent<DragHint>();
+    component->hand = hand->rectTransform();
 }
 
 // A tutorial card over the stage; a tap anywhere puts it away
 Ref<GameObject> Tutorial(const std::string& name, Transform& parent, const std::string& text) {
     auto panel = DimPanel(name, parent, false);
     Picture("Hint", panel->transform(), {0, 220}, {260, 260}, art::kHintHand);
-    Label("Text", panel->transform(), {0, -80}, {860, 300}, text, 52);
-    Label("TapToClose", panel->transform(), {0, -360}, {860, 80}, "Tap to continue", 36);
+    ShadowedLabel("Text", panel->transform(), {0, -80}, {860, 300}, text, 52);
+    Label("TapToClose", panel->transform(), {0, -360}, {860, 80}, Text("tutorial.tap_to_continue"), 36);
     auto closer = panel->AddComponent<Button>();
     closer->onClick.AddPersistentListener([panel] {
         if (panel) panel->SetActive(false);
@@ -56,7 +76,10 @@ Ref<GameObject> GemCounter(Transform& hud) {
     auto counter = Element("gemCounter", hud, {-30, -30}, {320, 110}, kTopRight);
     auto plate = Picture("Plate", counter->transform(), {0, 0}, {0, 0}, art::kButtonBlue, Color::white(), kStretch);
     Picture("Icon", plate->transform(), {14, 0}, {84, 84}, art::kIconGem, Color::white(), kLeft);
-    Label("Count", plate->transform(), {40, 0}, {-100, 0}, "0", 56, kStretch);
+    auto count = Label("Count", plate->transform(), {40, 0}, {-100, 0}, "0", 56, kStretch);
+    auto countUp = counter->gameObject().AddComponent<GemCountUp>();
+    countUp->label = count;
+    countUp->plate = Ref<Transform>(plate->transform());
     return ObjectOf(counter);
 }
 
@@ -66,29 +89,29 @@ void BuildHud(UIManager& ui, GameManager& gm) {
 
     auto counter = GemCounter(h);
     // The stage label: "Stage 1" on the first stage
-    Label("StageText", h, {0, -40}, {420, 100}, "", 64, kTop)->gameObject().AddComponent<StageText>();
+    ShadowedLabel("StageText", h, {0, -40}, {420, 100}, "", 64, kTop)->gameObject().AddComponent<StageText>();
+    DragHintOverlay(h);
 
-    auto collection = TextButton("CollectionButton", h, {30, -30}, {220, 110}, art::kButtonYellow, "Book", 44, kTopLeft);
-    auto epic = TextButton("EpicCollectionButton", h, {30, -160}, {220, 110}, art::kButtonYellow, "Epic", 44, kTopLeft);
-    auto cardPack = TextButton("CardPackButton", h, {30, -290}, {220, 110}, art::kButtonGreen, "Pack", 44, kTopLeft);
+    auto collection = TextButton("CollectionButton", h, {30, -30}, {220, 110}, art::kButtonYellow, Text("hud.book"), 44, kTopLeft);
+    auto epic = TextButton("EpicCollectionButton", h, {30, -160}, {220, 110}, art::kButtonYellow, Text("hud.epic"), 44, kTopLeft);
+    auto cardPack = TextButton("CardPackButton", h, {30, -290}, {220, 110}, art::kButtonGreen, Text("hud.pack"), 44, kTopLeft);
     // Above the banner
     const float bottomRow = BannerHeight() + 30;
-    auto trade = TextButton("TradeButton", h, {-260, bottomRow}, {300, 130}, art::kButtonGreen, "Trade", 44, kBottom);
+    auto trade = TextButton("TradeButton", h, {-260, bottomRow}, {300, 130}, art::kButtonGreen, Text("hud.trade"), 44, kBottom);
     trade->onClick.AddPersistentListener(&ui, &UIManager::StartTrade);
-    auto merge = TextButton("favorBtn", h, {260, bottomRow}, {300, 130}, art::kButtonRed, "Merge", 44, kBottom);
+    auto merge = TextButton("favorBtn", h, {260, bottomRow}, {300, 130}, art::kButtonRed, Text("hud.merge"), 44, kBottom);
     merge->onClick.AddPersistentListener(&gm, &GameManager::GoToMerge);
 
     auto tutoOne = Tutorial("TutoOneUI", h,
-                            "Drag to steer your card.\nGates raise its level; after the finish, "
-                            "trade your cards for new ones.");
+Text("tutorial.one"));
     auto tutoTwo = Tutorial("tutoTwoUI", h,
-                            "Nice trade! Every card you win joins your book.\nKeep running to collect them all.");
+Text("tutorial.two"));
 
     // The rating prompt, offered once at stage 2
     auto reviewPanel = DimPanel("ReviewPanel", h, false);
-    Label("Text", reviewPanel->transform(), {0, 160}, {860, 200}, "Enjoying the game?\nRate us in the store!", 52);
-    auto yes = TextButton("YesButton", reviewPanel->transform(), {-200, -120}, {320, 130}, art::kButtonGreen, "Sure", 44);
-    auto no = TextButton("NoButton", reviewPanel->transform(), {200, -120}, {320, 130}, art::kButtonGrey, "Not now", 44);
+    Label("Text", reviewPanel->transform(), {0, 160}, {860, 200}, Text("review.text"), 52);
+    auto yes = TextButton("YesButton", reviewPanel->transform(), {-200, -120}, {320, 130}, art::kButtonGreen, Text("review.yes"), 44);
+    auto no = TextButton("NoButton", reviewPanel->transform(), {200, -120}, {320, 130}, art::kButtonGrey, Text("review.no"), 44);
     auto review = reviewPanel->AddComponent<ReviewPanel>();
     review->yesBtn = yes;
     review->noBtn = no;
@@ -133,6 +156,7 @@ void BuildHud(UIManager& ui, GameManager& gm) {
     trade->gameObject().AddComponent<AddAdToAllButtons>();
     merge->gameObject().AddComponent<AddAdToAllButtons>();
     BuildSettingsPanel(h);
+    AddClickSounds(*hud);
 }
 
 // [SECTION] Scenery

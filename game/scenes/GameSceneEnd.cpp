@@ -12,13 +12,17 @@
 #include "game/ads/BannerArea.h"
 #include "game/collection/CardPackPanel.h"
 #include "game/collection/GachaScript.h"
+#include "game/content/Strings.h"
+#include "game/core/Feel.h"
 #include "game/core/CardArt.h"
 #include "game/run/EndingUI.h"
 #include "game/run/Final.h"
 #include "game/run/GameManager.h"
+#include "game/run/RunFeedback.h"
 #include "game/run/Nothanks.h"
 #include "game/run/RunnerLayout.h"
 #include "game/run/UIManager.h"
+#include "game/scenes/SceneContent.h"
 #include "game/scenes/UiBuild.h"
 
 namespace velmoro::game {
@@ -36,7 +40,8 @@ struct CardView {
 
 CardView BuildCardView(Transform& parent, glm::vec2 pos) {
     const glm::vec2 size{CardArt::kWidth * 2.5f, CardArt::kHeight * 2.5f};
-    auto picture = RawPicture("rewardImg", parent, pos, size);
+    // The picture sits inside the frame's rounded border, so no square corner shows past it
+    auto picture = RawPicture("rewardImg", parent, pos, size * 0.9f);
     auto frame = RawPicture("frameImg", parent, pos, size);
     frame->SetEnabled(false);   // until the panel sets its frame
     return {ObjectOf(picture), ObjectOf(frame)};
@@ -51,14 +56,14 @@ Ref<EndingUI> BuildResultPanel(const Ref<GameObject>& panel, Transform& canvas, 
     Transform& p = panel->transform();
     Label("Title", p, {0, 760}, {960, 140}, title, 96);
     CardView card = BuildCardView(p, {0, 220});
-    Label("Booked", p, {0, -180}, {960, 80}, "The stage's cards are in your book", 40);
+    Label("Booked", p, {0, -180}, {960, 80}, Text("result.booked"), 40);
 
     auto ending = panel->AddComponent<EndingUI>();
-    auto epic = TextButton("EpicCardButton", p, {0, -380}, {640, 150}, art::kButtonYellow, "Full card (ad)", 48);
+    auto epic = TextButton("EpicCardButton", p, {0, -380}, {640, 150}, art::kButtonYellow, Text("result.epic"), 48);
     epic->onClick.AddPersistentListener(ending.get(), &EndingUI::RequestEpicCard);
-    auto proceed = TextButton("ContinueButton", p, {0, -580}, {520, 140}, art::kButtonGreen, "Continue", 48);
+    auto proceed = TextButton("ContinueButton", p, {0, -580}, {520, 140}, art::kButtonGreen, Text("result.continue"), 48);
     // Clear of the banner, with a finger's margin
-    auto noThanks = TextButton("NoThanksButton", p, {0, BannerHeight() + 30}, {360, 100}, art::kButtonGrey, "No thanks", 48,
+    auto noThanks = TextButton("NoThanksButton", p, {0, BannerHeight() + 30}, {360, 100}, art::kButtonGrey, Text("common.no_thanks"), 48,
                                kBottom);
     // Continue and no-thanks both lead on to the card pack progress, over the heads-up display
     for (const auto& button : {proceed, noThanks}) {
@@ -83,7 +88,7 @@ Ref<CardPackPanel> BuildProgressPanel(Transform& hud, const Ref<GameObject>& gac
     auto panel = ObjectOf(Panel("CardPackPanel", hud, Color{0, 0, 0, 0.7f}));
     Transform& p = panel->transform();
 
-    Label("Title", p, {0, 520}, {960, 120}, "Card pack", 88);
+    Label("Title", p, {0, 520}, {960, 120}, Text("progress.title"), 88);
     Picture("PackIcon", p, {0, 180}, {CardArt::kWidth * 1.6f, CardArt::kHeight * 1.6f}, art::kCardBack)
         ->raycastTarget = false;
 
@@ -96,9 +101,9 @@ Ref<CardPackPanel> BuildProgressPanel(Transform& hud, const Ref<GameObject>& gac
     cover->fillOrigin = 1;
     cover->raycastTarget = false;
     auto text = Label("percentagetxt", p, {0, -250}, {400, 90}, "0%", 60);
-    Label("Hint", p, {0, -340}, {960, 80}, "Every third stage opens a pack", 40);
+    Label("Hint", p, {0, -340}, {960, 80}, Text("progress.hint"), 40);
 
-    auto next = TextButton("NextButton", p, {0, -560}, {520, 140}, art::kButtonGreen, "Next", 48);
+    auto next = TextButton("NextButton", p, {0, -560}, {520, 140}, art::kButtonGreen, Text("progress.next"), 48);
 
     auto progress = panel->AddComponent<CardPackPanel>();
     progress->ProgressImage = ObjectOf(cover);
@@ -221,9 +226,9 @@ Ref<GachaScript> BuildCardPackScreen(UIManager& ui, const Ref<EndingUI>& ending)
     Transform& g = gacha->transform();
     auto script = gacha->AddComponent<GachaScript>();
 
-    auto open = TextButton("OpenButton", g, {0, -700}, {520, 150}, art::kButtonGreen, "Open", 48);
+    auto open = TextButton("OpenButton", g, {0, -700}, {520, 150}, art::kButtonGreen, Text("pack.open"), 48);
     open->onClick.AddPersistentListener(script.get(), &GachaScript::ClickOpenCardPack);
-    auto claim = TextButton("ClaimButton", g, {0, -700}, {520, 150}, art::kButtonGreen, "Claim", 48);
+    auto claim = TextButton("ClaimButton", g, {0, -700}, {520, 150}, art::kButtonGreen, Text("pack.claim"), 48);
     claim->onClick.AddPersistentListener(script.get(), &GachaScript::ClickClaim);
     open->gameObject().SetActive(false);
     claim->gameObject().SetActive(false);
@@ -233,11 +238,11 @@ Ref<GachaScript> BuildCardPackScreen(UIManager& ui, const Ref<EndingUI>& ending)
     reward->transform().SetParent(&g, false);
     reward->GetComponent<Image>()->sprite = nullptr;
     Transform& rp = reward->transform();
-    Label("Title", rp, {0, 420}, {960, 120}, "One more pack?", 88);
-    Label("Text", rp, {0, 260}, {900, 120}, "Watch an ad for three more cards", 44);
-    auto watch = TextButton("WatchAdButton", rp, {0, -120}, {640, 160}, art::kButtonYellow, "Watch ad", 48);
+    Label("Title", rp, {0, 420}, {960, 120}, Text("pack.more_title"), 88);
+    Label("Text", rp, {0, 260}, {900, 120}, Text("pack.more_text"), 44);
+    auto watch = TextButton("WatchAdButton", rp, {0, -120}, {640, 160}, art::kButtonYellow, Text("pack.watch_ad"), 48);
     watch->onClick.AddPersistentListener(script.get(), &GachaScript::GetReward);
-    auto decline = TextButton("NothanksBtn", rp, {0, -360}, {360, 100}, art::kButtonGrey, "No thanks", 48);
+    auto decline = TextButton("NothanksBtn", rp, {0, -360}, {360, 100}, art::kButtonGrey, Text("common.no_thanks"), 48);
     decline->onClick.AddPersistentListener([ending] {
         if (ending) ending->Continue();
     });
@@ -254,6 +259,22 @@ Ref<GachaScript> BuildCardPackScreen(UIManager& ui, const Ref<EndingUI>& ending)
     script->claimBtn = ObjectOf(claim);
     script->RewardPanel = reward;
     script->CamPos = camPos;
+    for (const auto& character : CardsContent().players) script->characterNames.push_back(character.name);
+
+    // What the reveal shows of the card in front: its character, its level and whether it is new
+    auto info = Element("RevealInfo", g, {0, 560}, {900, 300});
+    Transform& i = info->transform();
+    auto counterPlate = Picture("CounterPlate", i, {0, 110}, {220, 84}, art::kButtonBlue);
+    script->revealCounter = Label("Counter", counterPlate->transform(), {0, 0}, {220, 84}, "", 48);
+    script->revealName = Label("Name", i, {0, 10}, {900, 110}, "", 84);
+    for (int k = 0; k < 3; ++k)
+        script->revealStars.push_back(Picture("Star" + std::to_string(k + 1), i, {-80.0f + 80.0f * k, -80}, {72, 72}, art::kIconStar));
+    auto badge = Picture("NewBadge", g, {250, 300}, {200, 90}, art::kButtonRed);
+    Label("Text", badge->transform(), {0, 0}, {200, 90}, Text("pack.new"), 52);
+    script->newBadge = ObjectOf(badge);
+    script->revealInfo = ObjectOf(info);
+    info->gameObject().SetActive(false);
+    badge->gameObject().SetActive(false);
     return script;
 }
 
@@ -276,8 +297,8 @@ void BuildStageEnd(UIManager& ui, GameManager& gm) {
     // The progress panel sits on the display, which the card pack screen puts away.
     auto progress = BuildProgressPanel(hud, ui.GachaCanvas);
     Ref<GameObject> progressPanel(progress->gameObject());
-    auto ending = BuildResultPanel(ui.EngindUI, endingCanvas->transform(), "Amazing run!", true, progressPanel, ui.canvas);
-    BuildResultPanel(ui.EndingUITwo, endingCanvas->transform(), "Stage clear", false, progressPanel, ui.canvas);
+    auto ending = BuildResultPanel(ui.EngindUI, endingCanvas->transform(), Text("result.complete"), true, progressPanel, ui.canvas);
+    BuildResultPanel(ui.EndingUITwo, endingCanvas->transform(), Text("result.clear"), false, progressPanel, ui.canvas);
     BuildCardPackScreen(ui, ending);
 
     // Every way on from the packs leads through the EngindUI panel's Continue
@@ -291,6 +312,13 @@ void BuildStageEnd(UIManager& ui, GameManager& gm) {
     packButtonPanel->GatchaCanvas = ui.GachaCanvas;
     ui.CardPackButton->GetComponent<Button>()->onClick.AddPersistentListener(&gm, &GameManager::CardPackButton);
     AddFinishPose(gm);
+    AddClickSounds(*endingCanvas);
+    AddClickSounds(*ui.GachaCanvas);
+}
+
+void AddClickSounds(GameObject& root) {
+    for (auto& button : root.GetComponentsInChildren<Button>(true))
+        button->onClick.AddPersistentListener([] { Feel::PlaySound(art::kSoundClick); });
 }
 
 // [SECTION] The finish line
@@ -314,6 +342,10 @@ Ref<ParticleSystem> Confetti(const std::string& name, Transform& parent, glm::ve
                         Color{0.5f, 1.0f, 0.45f, 1}, Color{0.9f, 0.5f, 1.0f, 1}};
     ps->emission.rateOverTime = 40;
     ps->emission.bursts = {{0.0f, 60}};
+    auto look = go->AddComponent<ParticleLook>();
+    look->particles = ps;
+    look->picture = Assets::GetSprite(art::kFxSparkle);
+    look->sizeScale = 2.2f;
     go->SetActive(false);
     return ps;
 }

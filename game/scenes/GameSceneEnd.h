@@ -25,6 +25,9 @@ namespace velmoro::game {
 //   heads-up "CardPackButton" → a pack for a rewarded ad (GameManager::CardPackButton)
 void BuildStageEnd(UIManager& ui, GameManager& gm);
 
+// Every button under `root`, shown or hidden, ticks when pressed (as the sound setting allows)
+void AddClickSounds(GameObject& root);
+
 // Makes a track's finish-line object (its trigger already on it) the end of the run: Final with
 // its confetti, the camera's finish view and the runner's finish pose, all placed relative to
 // the line, so they follow the track wherever its finish stands

@@ -1,3 +1,4 @@
+#include "game/content/Strings.h"
 #include "game/scenes/MergeScene.h"
 
 #include <string>
@@ -225,7 +226,7 @@ void BuildMergeScene() {
     favor->prevCharBtn = Ref<GameObject>(prev->gameObject());
     favor->nextCharBtn = Ref<GameObject>(next->gameObject());
 
-    auto back = TextButton("BackButton", canvas, {-400, 870}, {220, 110}, art::kButtonGreen, "Back");
+    auto back = TextButton("BackButton", canvas, {-400, 870}, {220, 110}, art::kButtonGreen, Text("merge.back"));
     back->onClick.AddPersistentListener(favor.get(), &FavorabilityManager::BackToMain);
     auto gemPlate = Picture("GemCounter", canvas, {380, 870}, {260, 100}, art::kButtonGrey, Color{0.2f, 0.1f, 0.25f, 0.85f});
     gemPlate->raycastTarget = false;
@@ -279,7 +280,7 @@ void BuildMergeScene() {
             auto ui = panel->gameObject().AddComponent<SlotUI>();
             ui->lockPanelParent = Ref<GameObject>(panel->gameObject());
             ui->adIcon = Ref<GameObject>(Picture("Lock", panel->transform(), {0, 12}, {64, 64}, art::kIconLock)->gameObject());
-            ui->costText = Ref<GameObject>(Label("CostText", panel->transform(), {0, -46}, {kCell, 34}, "Locked", 24.0f)->gameObject());
+            ui->costText = Ref<GameObject>(Label("CostText", panel->transform(), {0, -46}, {kCell, 34}, Text("merge.locked"), 24.0f)->gameObject());
         }
     }
 
@@ -288,24 +289,24 @@ void BuildMergeScene() {
     auto buyButton = buy->gameObject().AddComponent<Button>();
     buyButton->targetGraphic = buy;
     Label("Price", buy->transform(), {100, 0}, {90, 110}, "1", 52.0f);   // child 0: the price
-    Label("Caption", buy->transform(), {-70, 0}, {200, 110}, "Buy", 52.0f);
+    Label("Caption", buy->transform(), {-70, 0}, {200, 110}, Text("merge.buy"), 52.0f);
     Picture("GemIcon", buy->transform(), {158, 0}, {52, 52}, art::kIconGem)->raycastTarget = false;
     auto spawner = buy->gameObject().AddComponent<TokenSpawner>();
     buyButton->onClick.AddPersistentListener(spawner.get(), &TokenSpawner::SpawnTokenInRandomSlot);
     favor->buyBtn = Ref<GameObject>(buy->gameObject());
 
     // [SECTION] Tutorials and the illustration viewer
-    favor->buyTuto = Hint("BuyTutorial", canvas, kHintAt, "Tap Buy for a token");
+    favor->buyTuto = Hint("BuyTutorial", canvas, kHintAt, Text("merge.tuto_buy"));
     Ref<GameObject> buyTuto = favor->buyTuto;
     buyButton->onClick.AddPersistentListener([buyTuto] {
         if (buyTuto) buyTuto->SetActive(false);
     });
-    favor->mergeTuto = Hint("MergeTutorial", canvas, kHintAt, "Drag a token onto its twin");
-    favor->giveTuto = Hint("GiveTutorial", canvas, kHintAt, "Feed a token to her");
+    favor->mergeTuto = Hint("MergeTutorial", canvas, kHintAt, Text("merge.tuto_merge"));
+    favor->giveTuto = Hint("GiveTutorial", canvas, kHintAt, Text("merge.tuto_give"));
 
     auto illustTut = ClosingPanel("IllustTutorial", canvas);
-    Label("Title", illustTut->transform(), {0, 260}, {900, 90}, "A new picture!", 64.0f);
-    Label("Text", illustTut->transform(), {0, 150}, {900, 60}, "Tap an open heart on the bar to see it", 40.0f);
+    Label("Title", illustTut->transform(), {0, 260}, {900, 90}, Text("merge.new_picture"), 64.0f);
+    Label("Text", illustTut->transform(), {0, 150}, {900, 60}, Text("merge.new_picture_hint"), 40.0f);
     auto tutorialGauge = illustTut->AddComponent<TutorialGauge>();
     tutorialGauge->favorSlider = Gauge("TutorialSlider", illustTut->transform(), {0, 0}, content.favorGradeTargetList, false,
                                        tutorialGauge->btns);

@@ -13,6 +13,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/ui/Canvas.h"
 #include "game/core/CardArt.h"
+#include "game/run/RunFeedback.h"
 #include "game/run/RunnerLayout.h"
 #include "game/run/TrackPiece.h"
 #include "game/scenes/UiBuild.h"
@@ -30,10 +31,12 @@ Ref<GameObject> BuildCamera(Transform& runner) {
     camera->transform().SetLocalPosition({0, 14, -20});
     camera->transform().SetLocalEulerAngles({28, 0, 0});
     camera->AddComponent<Camera>();
+    camera->AddComponent<CameraShake>();
     return camera;
 }
 
-Ref<ParticleSystem> Particles(const std::string& name, Transform& parent, Color color, bool playOnAwake) {
+Ref<ParticleSystem> Particles(const std::string& name, Transform& parent, Color color, bool playOnAwake,
+                              bool smoke = false) {
     auto go = GameObject::Create(name, &parent);
     go->transform().SetLocalPosition({0, 1, 0});
     auto ps = go->AddComponent<ParticleSystem>();
@@ -48,17 +51,24 @@ Ref<ParticleSystem> Particles(const std::string& name, Transform& parent, Color 
     ps->emission.rateOverTime = 0;
     ps->emission.bursts = {{0.0f, 24}};
     go->SetActive(false);
+    // Drawn as pictures: a bad reaction puffs smoke, the others sparkle
+    auto look = go->AddComponent<ParticleLook>();
+    look->particles = ps;
+    look->picture = Assets::GetSprite(smoke ? art::kFxSmoke : art::kFxSparkle);
+    look->grow = smoke;
+    look->sizeScale = smoke ? 2.6f : 1.8f;
     return ps;
 }
 
 // The face is the card picture at 1/50 scale: 192×256 canvas units make 3.84×5.12 world units
-void BuildCardFace(Transform& body) {
+Ref<GameObject> BuildCardFace(Transform& body) {
     auto face = GameObject::Create("CardFace", &body);
     face->transform().SetLocalScale(glm::vec3(0.02f));
     face->AddComponent<RectTransform>()->SetSizeDelta({CardArt::kWidth, CardArt::kHeight});
     face->AddComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
     ui::RawPicture("Picture", face->transform(), {0, 0}, {0, 0}, ui::kStretch);
     ui::RawPicture("Frame", face->transform(), {0, 0}, {0, 0}, ui::kStretch);
+    return face;
 }
 
 Ref<GameObject> BuildBody(Player& player, Transform& runner, const Ref<Animator>& anim) {
@@ -74,7 +84,7 @@ Ref<GameObject> BuildBody(Player& player, Transform& runner, const Ref<Animator>
 
     Transform& b = body->transform();
     player.evoParticle = Particles("EvoParticle", b, Color{1.0f, 0.85f, 0.2f, 1}, false);
-    player.badParticle = Particles("BadParticle", b, Color{0.55f, 0.2f, 0.8f, 1}, true);
+    player.badParticle = Particles("BadParticle", b, Color{0.45f, 0.35f, 0.55f, 1}, true, true);
     player.goodParticle = Particles("GoodParticle", b, Color{0.3f, 0.9f, 0.5f, 1}, true);
 
     auto back = GameObject::Create("CardBack", body);
@@ -83,8 +93,40 @@ Ref<GameObject> BuildBody(Player& player, Transform& runner, const Ref<Animator>
     backMesh->size = kCardSize;
     backMesh->material().mainTexture = Assets::GetTexture(art::kCardBack, CardArt::kWidth, CardArt::kHeight);
 
-    BuildCardFace(b);
+    auto face = BuildCardFace(b);
+
+    // The level change: face and back squeeze flat and open again under a flash
+    auto flashObject = GameObject::Create("Flash", body);
+    flashObject->transform().SetLocalPosition({0, 0, -0.3f});
+    auto flash = flashObject->AddComponent<SpriteRenderer>();
+    flash->sprite = Assets::GetSprite(art::kFxFlash);
+    flash->color = Color{1.0f, 0.95f, 0.7f, 0.0f};
+    flash->sortingOrder = 3;
+    flash->SetEnabled(false);
+    auto flip = body->AddComponent<CardFlip>();
+    flip->faces = {Ref<Transform>(back->transform()), Ref<Transform>(face->transform())};
+    flip->flash = flash;
     return body;
+}
+
+// The level meter over the card: a bar toward the next level and three stars for the level, on a
+// canvas of its own in the world (1/50 scale, like the card face) that does not turn with the card
+void BuildLevelMeter(Transform& runner) {
+    auto meter = GameObject::Create("LevelMeter", &runner);
+    meter->transform().SetLocalPosition({0, 6.4f, 0});
+    meter->transform().SetLocalScale(glm::vec3(0.02f));
+    meter->AddComponent<RectTransform>()->SetSizeDelta({260, 90});
+    meter->AddComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
+    Transform& m = meter->transform();
+    auto levelMeter = meter->AddComponent<LevelMeter>();
+    ui::Picture("Back", m, {0, -18}, {236, 34}, "", Color{0.12f, 0.1f, 0.25f, 0.85f});
+    auto fill = ui::Picture("Fill", m, {0, -18}, {224, 24}, "", Color{0.35f, 0.85f, 1.0f, 1.0f});
+    fill->type = ImageType::Filled;
+    fill->fillMethod = FillMethod::Horizontal;
+    fill->raycastTarget = false;
+    levelMeter->fill = fill;
+    for (int i = 0; i < 3; ++i)
+        levelMeter->stars.push_back(ui::Picture("Star" + std::to_string(i + 1), m, {-44.0f + 44.0f * i, 24}, {44, 44}, art::kIconStar));
 }
 
 } // namespace
@@ -103,12 +145,13 @@ Runner BuildRunner() {
 
     auto camera = BuildCamera(root->transform());
     BuildBody(*player, root->transform(), anim);
+    BuildLevelMeter(root->transform());
 
     player->mainCamera = camera;
     player->anim = anim;
     player->audio = audio;
-    player->moneySound = Assets::GetClip(art::kSoundMoney);
-    player->upSound = Assets::GetClip(art::kSoundUp);
+    player->moneySound = Assets::GetClip(art::kSoundGem);
+    player->upSound = Assets::GetClip(art::kSoundLevelUp);
     player->downSound = Assets::GetClip(art::kSoundDown);
     player->ClapSound = Assets::GetClip(art::kSoundClap);
     player->follower = follower;

@@ -1,11 +1,17 @@
 #include "game/scenes/SettingsPanel.h"
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "engine/art/ArtNames.h"
 #include "engine/platform/Application.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Ui.h"
 #include "game/ads/ADMob.h"
 #include "game/ads/AddAdToAllButtons.h"
+#include "game/content/Strings.h"
+#include "game/core/Feel.h"
 #include "game/flow/SceneController.h"
 #include "game/scenes/UiBuild.h"
 #include "game/services/GDPR.h"
@@ -42,15 +48,39 @@ Ref<Image> Sheet(const std::string& name, Transform& parent, glm::vec2 size) {
 }
 
 // One tab: its two buttons in the same place and its panel; the first tab starts selected
-ScenePair Tab(const std::string& name, Transform& row, Transform& sheet, float x, bool selected) {
+ScenePair Tab(const std::string& name, const std::string& caption, Transform& row, Transform& sheet, float x,
+             bool selected) {
     ScenePair pair;
-    pair.activeButton = TextButton(name + "TabOn", row, {x, 0}, {360, 110}, art::kButtonYellow, name);
-    pair.inactiveButton = TextButton(name + "TabOff", row, {x, 0}, {360, 110}, art::kButtonGrey, name);
+    pair.activeButton = TextButton(name + "TabOn", row, {x, 0}, {260, 110}, art::kButtonYellow, caption);
+    pair.inactiveButton = TextButton(name + "TabOff", row, {x, 0}, {260, 110}, art::kButtonGrey, caption);
     pair.Panel = Ref<GameObject>(Element(name + "Panel", sheet, {0, -80}, {800, 700})->gameObject());
     pair.activeButton->gameObject().SetActive(selected);
     pair.inactiveButton->gameObject().SetActive(!selected);
     pair.Panel->SetActive(selected);
     return pair;
+}
+
+using Refreshers = std::shared_ptr<std::vector<std::function<void()>>>;
+
+// A switch row: its name on the left, a green "On" or grey "Off" plate on the right that flips it
+Ref<Button> Switch(const std::string& name, Transform& parent, float y, const std::string& caption,
+                   std::function<bool()> get, std::function<void(bool)> set, const Refreshers& refreshers) {
+    Label(name + "Label", parent, {-170, y}, {420, 110}, caption, 52)->color = kInk;
+    auto button = TextButton(name + "Switch", parent, {220, y}, {260, 120}, art::kButtonGreen, "");
+    Ref<Image> plate(button->gameObject().GetComponent<Image>());
+    Ref<TextLabel> label = button->gameObject().GetComponentInChildren<TextLabel>(true);
+    auto refresh = [plate, label, get] {
+        const bool on = get();
+        if (plate) plate->sprite = Assets::GetSprite(on ? art::kButtonGreen : art::kButtonGrey);
+        if (label) label->text = Text(on ? "common.on" : "common.off");
+    };
+    button->onClick.AddPersistentListener([get, set, refresh] {
+        set(!get());
+        refresh();
+    });
+    refreshers->push_back(refresh);
+    refresh();
+    return button;
 }
 
 } // namespace
@@ -60,10 +90,10 @@ ConsentErrorPopup BuildConsentErrorPopup() {
     canvas->AddComponent<RectTransform>();
     canvas->AddComponent<Canvas>()->sortingOrder = kPopupSortingOrder;
     auto sheet = Sheet("ConsentErrorPopup", canvas->transform(), {900, 640});
-    Label("Title", sheet->transform(), {0, 220}, {820, 100}, "Consent", 72)->color = kInk;
+    Label("Title", sheet->transform(), {0, 220}, {820, 100}, Text("consent.title"), 72)->color = kInk;
     auto text = Label("ErrorText", sheet->transform(), {0, 40}, {820, 220}, "", 42);
     text->color = Color{0.6f, 0.15f, 0.15f, 1.0f};
-    auto ok = TextButton("OkButton", sheet->transform(), {0, -220}, {360, 120}, art::kButtonBlue, "OK");
+    auto ok = TextButton("OkButton", sheet->transform(), {0, -220}, {360, 120}, art::kButtonBlue, Text("common.ok"));
     Ref<GameObject> popup(sheet->transform().parent()->gameObject());
     ok->onClick.AddPersistentListener([popup] {
         if (popup) popup->SetActive(false);
@@ -83,35 +113,42 @@ void BuildSettingsPanel(Transform& hud) {
     auto sheet = Sheet("SettingsPanel", hud, {900, 1180});
     Ref<GameObject> panel(sheet->transform().parent()->gameObject());
     Transform& s = sheet->transform();
-    Label("Title", s, {0, 490}, {820, 110}, "Settings", 80)->color = kInk;
+    Label("Title", s, {0, 490}, {820, 110}, Text("settings.title"), 80)->color = kInk;
 
-    // Tabs: privacy first, about second
-    Transform& row = Element("Tabs", s, {0, 350}, {800, 110})->transform();
+    // Tabs: the game's switches first, then privacy and about
+    Transform& row = Element("Tabs", s, {0, 350}, {840, 110})->transform();
     auto controller = panel->AddComponent<SceneController>();
-    controller->Pairs.push_back(Tab("Privacy", row, s, -200, true));
-    controller->Pairs.push_back(Tab("About", row, s, 200, false));
+    controller->Pairs.push_back(Tab("Game", Text("settings.tab_game"), row, s, -280, true));
+    controller->Pairs.push_back(Tab("Privacy", Text("settings.tab_privacy"), row, s, 0, false));
+    controller->Pairs.push_back(Tab("About", Text("settings.tab_about"), row, s, 280, false));
 
-    Transform& privacy = controller->Pairs[0].Panel->transform();
-    Label("Text", privacy, {0, 230}, {780, 160}, "Ads keep Velmoro free.\nReview or change your choice here.", 42)
+    auto refreshers = std::make_shared<std::vector<std::function<void()>>>();
+    Transform& game = controller->Pairs[0].Panel->transform();
+    Switch("Sound", game, 180, Text("settings.sound"), Feel::SoundOn, Feel::SetSoundOn, refreshers);
+    Switch("Haptics", game, 20, Text("settings.haptics"), Feel::HapticsOn, Feel::SetHapticsOn, refreshers);
+
+    Transform& privacy = controller->Pairs[1].Panel->transform();
+    Label("Text", privacy, {0, 230}, {780, 160}, Text("settings.privacy_text"), 42)
         ->color = kInk;
-    auto options = TextButton("PrivacyOptionsButton", privacy, {0, 40}, {640, 130}, art::kButtonGreen, "Privacy options");
-    auto reset = TextButton("ResetConsentButton", privacy, {0, -140}, {640, 130}, art::kButtonRed, "Reset consent");
+    auto options = TextButton("PrivacyOptionsButton", privacy, {0, 40}, {640, 130}, art::kButtonGreen, Text("settings.privacy_options"));
+    auto reset = TextButton("ResetConsentButton", privacy, {0, -140}, {640, 130}, art::kButtonRed, Text("settings.reset_consent"));
     // A form of the consent SDK follows these: no interstitial over it
     options->gameObject().tag = kAdButtonTag;
     reset->gameObject().tag = kAdButtonTag;
 
-    Transform& about = controller->Pairs[1].Panel->transform();
+    Transform& about = controller->Pairs[2].Panel->transform();
     Label("Name", about, {0, 200}, {780, 120}, "Velmoro", 72)->color = kInk;
-    Label("Version", about, {0, 80}, {780, 80}, "Version " + Application::version(), 44)->color = kInk;
-    Label("Credits", about, {0, -60}, {780, 140}, "A one-finger card runner.\nThanks for playing!", 42)->color = kInk;
+    Label("Version", about, {0, 80}, {780, 80}, Text("settings.version", Application::version()), 44)->color = kInk;
+    Label("Credits", about, {0, -60}, {780, 140}, Text("settings.credits"), 42)->color = kInk;
 
-    auto close = TextButton("CloseButton", s, {0, -500}, {400, 120}, art::kButtonBlue, "Close");
+    auto close = TextButton("CloseButton", s, {0, -500}, {400, 120}, art::kButtonBlue, Text("common.close"));
     panel->AddComponent<AddAdToAllButtons>();
     panel->SetActive(false);
 
     // The stage stands still while the panel is up
-    openButton->onClick.AddPersistentListener([panel] {
+    openButton->onClick.AddPersistentListener([panel, refreshers] {
         if (!panel) return;
+        for (auto& refresh : *refreshers) refresh();
         panel->SetActive(true);
         Time::SetTimeScale(0);
     });

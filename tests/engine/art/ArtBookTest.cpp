@@ -50,14 +50,16 @@ TEST_F(ArtBookTest, EveryCatalogueNameIsPaintedWithItsStableName) {
     for (const std::string& n : ClipCatalogue()) {
         AudioClipPtr c = Assets::FindClip(n);
         ASSERT_TRUE(c) << n;
-        EXPECT_GT(c->length(), 0.2f) << n;
-        EXPECT_LT(c->length(), 1.5f) << n;
+        // Effects are short; the music loop runs for bars, softly under them
+        const bool music = n == kMusicLoop;
+        EXPECT_GT(c->length(), music ? 4.0f : 0.05f) << n;
+        EXPECT_LT(c->length(), music ? 20.0f : 1.5f) << n;
         float peak = 0;
         for (float s : c->samples) peak = std::max(peak, std::fabs(s));
-        EXPECT_GT(peak, 0.5f) << n;
+        EXPECT_GT(peak, music ? 0.3f : 0.5f) << n;
         EXPECT_LE(peak, 1.0f) << n;
     }
-    EXPECT_EQ(ClipCatalogue(), (std::vector<std::string>{kSoundUp, kSoundDown, kSoundMoney, kSoundClap}));
+    EXPECT_EQ(ClipCatalogue(), (std::vector<std::string>{kSoundUp, kSoundDown, kSoundMoney, kSoundClap, kSoundGateGood, kSoundGateBad, kSoundGem, kSoundTrap, kSoundLevelUp, kSoundClick, kSoundReveal, kSoundDeal, kSoundDeny, kMusicLoop}));
 }
 
 TEST_F(ArtBookTest, PaintingIsDeterministicAndFillsExistingTexturesInPlace) {

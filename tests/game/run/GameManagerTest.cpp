@@ -120,7 +120,7 @@ TEST_F(RunSceneTest, LevelChangesPlayTheirReactionOnTheRunnerInRealTime) {
         const char* sound;
         const char* particles;
     };
-    const Case cases[] = {{20, 0, "up", "EvoParticle"}, {-1, 1, "down", "BadParticle"}};
+    const Case cases[] = {{20, 0, "levelup", "EvoParticle"}, {-1, 1, "down", "BadParticle"}};
     Load();
     Player& runner = *gm->player;
     for (const auto& c : cases) {

@@ -17,6 +17,7 @@
 #include "game/run/Gate.h"
 #include "game/run/Gem.h"
 #include "game/run/Jump.h"
+#include "game/run/RunFeedback.h"
 #include "game/run/Trap.h"
 #include "game/run/TrapBtn.h"
 #include "tests/game/run/RunTestSupport.h"
@@ -103,7 +104,13 @@ TEST_P(MeterThroughLevelRule, PieceMovesTheMeterAndTheNextStepsTurnItIntoLevels)
     EXPECT_EQ(ParticlesOn(player->goodParticle), good);
     EXPECT_EQ(ParticlesOn(player->badParticle), !good);
     EXPECT_TRUE(player->anim->GetBool("Evolution"));
-    EXPECT_EQ(player->audio->clip, good ? player->moneySound : player->downSound);
+    EXPECT_EQ(player->audio->clip->name, good ? art::kSoundGateGood : c.gate < 0 ? art::kSoundGateBad : art::kSoundTrap);
+    // The value flies up over the card, blue for a gain and red for a loss
+    auto flying = player->GetComponentsInChildren<FlyingValue>();
+    ASSERT_EQ(flying.size(), 1u);
+    auto value = flying[0]->GetComponent<TextLabel>();
+    EXPECT_EQ(value->text, (good ? "+" : "-") + std::to_string(c.gate != 0 ? std::abs(c.gate) : 10));
+    EXPECT_EQ(value->color, good ? FlyingValue::kGood : FlyingValue::kBad);
     EXPECT_EQ(Haptics::count(HapticImpact::Light) - hapticsBefore, c.gate != 0 ? 1 : 0) << "a trap plays no haptic";
 
     host.Step(c.steps);
