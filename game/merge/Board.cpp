@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/time/Random.h"
 #include "engine/ui/Canvas.h"
+#include "game/content/Strings.h"
 #include "game/core/SaveKeys.h"
 #include "game/merge/FavorabilityManager.h"
 #include "game/merge/SlotManager.h"
@@ -66,7 +67,7 @@ void Token::UpdateToken() {
     // A level the set does not define shows nothing rather than a stale picture
     level = tokenData ? tokenData->level : 0;
     if (tokenImage) tokenImage->sprite = tokenData ? tokenData->sprite : nullptr;
-    if (levelText) levelText->text = level == kMaxLabelLevel ? "MAX" : std::to_string(level);
+    if (levelText) levelText->text = level == kMaxLabelLevel ? Text("merge.max") : std::to_string(level);
 }
 
 void Token::BeDisabled(bool isMerge) {

@@ -18,6 +18,7 @@
 #include "engine/ui/Ui.h"
 #include "game/ads/BannerArea.h"
 #include "game/content/CardContent.h"
+#include "game/content/Strings.h"
 #include "game/core/CardArt.h"
 #include "game/core/CardManager.h"
 #include "game/core/SaveKeys.h"
@@ -42,22 +43,13 @@ namespace {
 
 using namespace game::ui;
 
-// [SECTION] Every line of text the table shows, in one place
+// [SECTION] Keys of the table's texts in content/strings.json
 namespace text {
-const char* const kActions[] = {"Deny", "Negotiate", "Deal"};
-const char* const kTrayTabs[] = {"1 Star", "2 Stars", "3 Stars", "Epic"};
-constexpr const char* kYouGive = "You give";
-constexpr const char* kYouGet = "You get";
-constexpr const char* kHint = "Both press Deal to swap. Scam: watch an ad for a free top card.";
-constexpr const char* kScam = "Scam";
-constexpr const char* kResultTitle = "Trade complete!";
-constexpr const char* kResultSubtitle = "You received";
-constexpr const char* kContinue = "Continue";
-constexpr const char* kFailedTitle = "No deal";
-constexpr const char* kFailedMessage = "The trade was called off.";
-constexpr const char* kBackToRun = "Back to the run";
+const char* const kActions[] = {"trade.deny", "trade.negotiate", "trade.deal"};
+const char* const kTrayTabs[] = {"trade.tab1", "trade.tab2", "trade.tab3", "trade.tab_epic"};
 // What the opponent says, by its mood: calm, thinking, pleased, annoyed, dealing
-const char* const kSpeech[] = {"Your move.", "Hmm...", "I like it!", "Not enough!", "Here's my card."};
+const char* const kSpeech[] = {"trade.say_calm", "trade.say_thinking", "trade.say_pleased", "trade.say_annoyed",
+                               "trade.say_dealing"};
 } // namespace text
 
 // [SECTION] Layout of the table (world units). The player sits at -Z, the opponent at +Z; the
@@ -351,7 +343,7 @@ void BuildOpponent(Transform& canvas, const Ref<TradeManager>& trade, const Ref<
     face->portrait = portrait;
     for (int m = 0; m < OpponentFace::kMoods; ++m) {
         face->faces.push_back(Assets::GetSprite(art::OpponentPortrait(character, static_cast<art::Mood>(m))));
-        face->lines.emplace_back(text::kSpeech[m]);
+        face->lines.emplace_back(Text(text::kSpeech[m]));
     }
     portrait->sprite = face->faces.front();
 
@@ -395,8 +387,8 @@ Ref<ValueSlider> BuildBalance(Transform& canvas) {
               24.0f);
     }
     handle->transform().SetAsLastSibling();
-    Label("GiveLabel", canvas, {-330, 800}, {240, 50}, text::kYouGive, 30.0f);
-    Label("GetLabel", canvas, {330, 800}, {240, 50}, text::kYouGet, 30.0f);
+    Label("GiveLabel", canvas, {-330, 800}, {240, 50}, Text("trade.you_give"), 30.0f);
+    Label("GetLabel", canvas, {330, 800}, {240, 50}, Text("trade.you_get"), 30.0f);
     auto readout = back->gameObject().AddComponent<BalanceReadout>();
     readout->slider = slider;
     readout->label = Label("Balance", canvas, {0, 795}, {200, 60}, "0", 48.0f);
@@ -410,7 +402,7 @@ void BuildActionButtons(Transform& canvas, const Ref<TradeManager>& trade, AnimM
                                                              &TradeManager::Deal};
     for (int i = 0; i < 3; ++i) {
         auto button = TextButton(kButtonNames[i], canvas, {300.0f * static_cast<float>(i - 1), ActionBottom()},
-                                 {280, kActionHeight}, sprites[i], text::kActions[i], 40.0f, kBottom);
+                                 {280, kActionHeight}, sprites[i], Text(text::kActions[i]), 40.0f, kBottom);
         auto animator = PushAnimator(button->gameObject(), {0.0f, -1.0f, 0.0f}, 12.0f);
         anim.PlayerBtns.push_back(animator);
         auto action = actions[i];
@@ -457,7 +449,7 @@ Ref<GameObject> BuildTrays(Transform& canvas, TradeUIManager& switcher, const Pr
     for (int i = 0; i < 4; ++i) {
         auto button = TextButton(std::string(kTrayNames[i]) + "Button", canvas,
                                  {-390.0f + 260.0f * static_cast<float>(i), SwitchBottom()}, {240, kSwitchHeight},
-                                 art::kButtonBlue, text::kTrayTabs[i], 40.0f, kBottom);
+                                 art::kButtonBlue, Text(text::kTrayTabs[i]), 40.0f, kBottom);
         button->onClick.AddPersistentListener(&switcher, switches[i]);
         tabs->trays.push_back(trays[i]);
         tabs->tabs.push_back(button->gameObject().GetComponent<Image>());
@@ -466,7 +458,7 @@ Ref<GameObject> BuildTrays(Transform& canvas, TradeUIManager& switcher, const Pr
 }
 
 void BuildScamButton(Transform& canvas, const Ref<GameObject>& firstTray, TradeUIManager& switcher) {
-    auto button = TextButton("ScamButton", canvas, {-380, 560}, {220, 110}, art::kButtonGreen, text::kScam, 40.0f);
+    auto button = TextButton("ScamButton", canvas, {-380, 560}, {220, 110}, art::kButtonGreen, Text("trade.scam"), 40.0f);
     Picture("AdIcon", button->transform(), {-80, 40}, {50, 50}, art::kIconAd)->raycastTarget = false;
     auto scam = button->gameObject().AddComponent<TradingScam>();
     scam->scroll = firstTray;
@@ -540,7 +532,7 @@ void BuildTradeScene() {
     c.enemy->SmileEmoji = EmojiFrames("SmileEmoji", canvas, art::kEmojiSmile);
     c.enemy->AngryEmoji = EmojiFrames("AngryEmoji", canvas, art::kEmojiAngry);
     BuildActionButtons(canvas, c.trade, *c.anim);
-    Label("Hint", canvas, {0, HintBottom()}, {1060, 44}, text::kHint, 28.0f, kBottom)->color = Rgb(1.0f, 0.93f, 0.7f);
+    Label("Hint", canvas, {0, HintBottom()}, {1060, 44}, Text("trade.hint"), 28.0f, kBottom)->color = Rgb(1.0f, 0.93f, 0.7f);
     Prefab cardTemplate = CardTemplate("TradeCard", Color::white());
     auto firstTray = BuildTrays(canvas, *c.switcher, cardTemplate, table);
     BuildScamButton(canvas, firstTray, *c.switcher);

@@ -1,3 +1,5 @@
+#include "engine/art/ArtNames.h"
+#include "game/core/Feel.h"
 #include "game/trade/TradeManager.h"
 
 #include <algorithm>
@@ -122,6 +124,7 @@ void TradeManager::Start() {
 void TradeManager::Deny(Ref<Animator> deny) {
     if (!isPlayingAnim) {
         playerState = TradeState::Deny;
+        Feel::PlaySound(art::kSoundDeny);
         CloseTrade();
         if (animationManager) animationManager->PlayerButtonPush(deny);
         StartCoroutine(StartDeny());
@@ -145,6 +148,7 @@ void TradeManager::Deal(Ref<Animator> deal) {
     if (!isPlayingAnim) {
         isPlayingAnim = true;
         playerState = TradeState::Deal;
+        Feel::PlaySound(art::kSoundDeal);
         if (animationManager) animationManager->PlayerButtonPush(deal);
         if (enemyState == TradeState::Deal)
             Log::Info("End");   // the push animation's reset ends the trade
