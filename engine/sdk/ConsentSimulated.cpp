@@ -23,8 +23,9 @@ constexpr int kFormDismissFailed = 3;
 constexpr int kNoPrivacyOptions = 4;
 
 std::vector<SimulatedConsent*>& LiveServices() {
-    static std::vector<SimulatedConsent*> live;
-    return live;
+    // Never destroyed: a service held in another static may unregister during exit
+    static auto* live = new std::vector<SimulatedConsent*>();
+    return *live;
 }
 
 } // namespace

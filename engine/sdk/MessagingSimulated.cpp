@@ -14,8 +14,9 @@ namespace velmoro {
 namespace {
 
 std::vector<SimulatedMessaging*>& LiveServices() {
-    static std::vector<SimulatedMessaging*> live;
-    return live;
+    // Never destroyed: a service held in another static may unregister during exit
+    static auto* live = new std::vector<SimulatedMessaging*>();
+    return *live;
 }
 
 } // namespace

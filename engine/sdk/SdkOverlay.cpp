@@ -6,8 +6,9 @@ namespace velmoro {
 
 namespace {
 std::vector<SdkOverlay*>& Live() {
-    static std::vector<SdkOverlay*> live;
-    return live;
+    // Never destroyed: a service held in another static may unregister during exit
+    static auto* live = new std::vector<SdkOverlay*>();
+    return *live;
 }
 } // namespace
 
