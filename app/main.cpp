@@ -22,6 +22,7 @@
 #include "engine/save/SaveTool.h"
 #include "engine/time/Time.h"
 #include "game/bot/Bot.h"
+#include "game/core/SaveKeys.h"
 #include "game/scenes/Launch.h"
 
 using namespace velmoro;
@@ -41,7 +42,7 @@ int RunSave(int argc, char** argv) {
             args.push_back(a);
     }
     return RunSaveTool(args, dataDir.empty() ? SaveStore::DefaultDataDir() : std::filesystem::path(dataDir),
-                       std::cout, std::cerr);
+                       SaveKeys::Names(), std::cout, std::cerr);
 }
 
 } // namespace

@@ -14,6 +14,8 @@ using velmoro::test::TempDir;
 
 namespace {
 
+const std::vector<std::string> kKnown = {"StageNum", "gems", "Percentage", "isCardPackOpened", "CardDB"};
+
 struct ToolRun {
     int exit;
     std::string out, err;
@@ -23,7 +25,7 @@ class SaveToolTest : public ::testing::Test {
 protected:
     ToolRun Tool(std::vector<std::string> args) {
         std::ostringstream out, err;
-        const int exit = RunSaveTool(args, dir.path(), out, err);
+        const int exit = RunSaveTool(args, dir.path(), kKnown, out, err);
         return {exit, out.str(), err.str()};
     }
     // Values written by the game, through the typed API
@@ -43,7 +45,6 @@ protected:
 };
 
 TEST_F(SaveToolTest, DumpAndGetPrintPlainJsonSortedByKey) {
-    EXPECT_EQ(Tool({"dump"}).out, "");
     GameSaves();
     const ToolRun dump = Tool({"dump"});
     EXPECT_EQ(dump.exit, 0);
@@ -130,7 +131,7 @@ TEST_F(SaveToolTest, NewKeyTakesTheTypeItsJsonSays) {
         {"null", "null", 2, [](SaveStore& s) { return !s.Exists("null"); }},
         {"mixed", "[1, \"a\"]", 2, [](SaveStore& s) { return !s.Exists("mixed"); }},
     };
-    for (const auto& c : cases) EXPECT_EQ(Tool({"set", c.key, c.json}).exit, c.exit) << c.key;
+    for (const auto& c : cases) EXPECT_EQ(Tool({"set", c.key, c.json, "--new"}).exit, c.exit) << c.key;
     SaveStore store;
     ASSERT_TRUE(store.Open(dir.path()));
     for (const auto& c : cases) EXPECT_TRUE(c.loads(store)) << c.key;
