@@ -130,8 +130,12 @@ private:
             wanted_ = now_ = false;
             lock.unlock();
             int walFrames = 0, copied = 0;
-            const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE,
-                                                     &walFrames, &copied);
+            int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &walFrames, &copied);
+            // Saves that never pause keep adding to the log while it is folded in, so it would
+            // never start afresh. Past the size limit the few frames added meanwhile are folded
+            // in while saves wait: a short wait once per few MB of saves
+            if (rc == SQLITE_OK && walFrames >= kForceCheckpointFrames)
+                rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
             if (rc != SQLITE_OK && rc != SQLITE_BUSY)
                 Log::Error("save: checkpoint failed: " + std::string(sqlite3_errmsg(db_)));
             lock.lock();
