@@ -455,6 +455,7 @@ TEST(SaveStore, AStoreWithMoreThanTheGamesTableIsBrokenAndRunsNothing) {
         "CREATE VIEW v AS SELECT * FROM save",
         "CREATE TABLE extra (a)",
         "CREATE INDEX i ON save (value)",
+        "DROP TABLE save; CREATE TABLE save (key, value, extra)",
     };
     for (const char* sql : edits) {
         SCOPED_TRACE(sql);
