@@ -118,10 +118,10 @@ void ReportOutOfRange(const char* key, double value, double low, double high, do
                "; using " + show(used));
 }
 
-int SaturatedAdd(int a, int b) {
+int SaturatedAdd(int a, int b, int limit) {
     const long long sum = static_cast<long long>(a) + b;
-    if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-    if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    if (sum > limit) return limit;
+    if (sum < -static_cast<long long>(limit)) return -limit;
     return static_cast<int>(sum);
 }
 

@@ -59,8 +59,8 @@ inline constexpr int kMaxStageNum = 1000000;
 inline constexpr int kMaxGems = 1000000000;
 inline constexpr int kMaxCardAmount = 1000000;
 
-// a + b, held inside the int range (stored counts never wrap)
-int SaturatedAdd(int a, int b);
+// a + b, held inside -limit..limit (stored counts never wrap, nor leave their key's range)
+int SaturatedAdd(int a, int b, int limit = std::numeric_limits<int>::max());
 
 namespace SaveKeys {
 // Stages completed: the next stage's number. Written on the first run (0) and by each stage result

@@ -166,13 +166,13 @@ Routine GameManager::CardPack() {
 void GameManager::GoToMerge() { SceneManager::LoadScene("MergeScene"); }
 
 void GameManager::GainGems(int value) {
-    gems = SaturatedAdd(gems, value);
+    gems = SaturatedAdd(gems, value, kMaxGems);
     SaveKeys::gems.Save(gems);
     if (auto ui = UIManager::Instance()) ui->RefreshGemCount();
 }
 
 void GameManager::SpendGems(int value) {
-    gems = SaturatedAdd(gems, -value);
+    gems = SaturatedAdd(gems, -value, kMaxGems);
     SaveKeys::gems.Save(gems);
     if (auto ui = UIManager::Instance()) ui->RefreshGemCount();
 }
