@@ -32,6 +32,9 @@ namespace {
 // pauses between saves must not grow the log without end
 constexpr int kCheckpointFrames = 250;
 constexpr int kForceCheckpointFrames = 1000;
+// Saves faster than the disk can fold them in (a slow card, a busy machine) meet this cap: the
+// save that passes it folds the log in itself, so the log never grows past about 16 MB
+constexpr int kLogCapFrames = 4000;
 // A stored value nested deeper than this is not one the game wrote
 constexpr int kStoredDepth = kMaxSaveDepth + 1;
 
@@ -86,6 +89,7 @@ public:
     // From the main connection's commit hook: must stay cheap
     void Committed(int walFrames) {
         lastCommit_.store(Now(), std::memory_order_relaxed);
+        frames_ = walFrames;
         if (walFrames >= kCheckpointFrames) Request(walFrames >= kForceCheckpointFrames);
     }
 
@@ -143,6 +147,9 @@ private:
     }
 
     static constexpr Clock::duration kQuiet = std::chrono::milliseconds(50);
+
+public:
+    int frames_ = 0;   // the log's length after the last commit; main thread only
 
     sqlite3* db_ = nullptr;
     std::thread thread_;
@@ -398,6 +405,17 @@ struct SaveStore::Db {
 
     bool Run(const char* sql, std::string& error) { return RunPragma(conn, sql, nullptr, error); }
 
+    // Folds the whole log in now, waiting for the worker's checkpoint if one is running
+    void FoldInLog() {
+        checkpointer.frames_ = 0;
+        int rc = SQLITE_BUSY;
+        for (int wait = 0; rc == SQLITE_BUSY && wait < kBusyTimeoutMs; ++wait) {
+            rc = sqlite3_wal_checkpoint_v2(conn, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+            if (rc == SQLITE_BUSY) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (rc != SQLITE_OK) Log::Error("save: checkpoint failed: " + std::string(sqlite3_errmsg(conn)));
+    }
+
     // The stored text of key, nothing when absent; failed when it could not be read
     std::optional<std::string> Read(const std::string& key, bool& failed) {
         failed = false;
@@ -628,6 +646,7 @@ bool SaveStore::Apply(const std::vector<Write>& writes) {
             ok = db_->Step(stmt, error);
         }
         if (ok && group) ok = db_->Run("COMMIT", error);
+        if (ok && db_->checkpointer.frames_ >= kLogCapFrames) db_->FoldInLog();
         if (ok) return true;
         if (group && !sqlite3_get_autocommit(db_->conn)) {
             std::string ignored;

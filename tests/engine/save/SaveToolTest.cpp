@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "engine/platform/Log.h"
 #include "engine/save/SaveStore.h"
@@ -226,9 +227,13 @@ TEST_F(SaveToolTest, HostileJsonIsRefusedWithALineThatSaysWhy) {
     }
     // A value nested deeper than any the game writes is reported, and the rest still shown
     {
-        SaveStore store;
-        ASSERT_TRUE(store.Open(dir.path()));
-        store.SaveRaw("deep", "list", nlohmann::json::parse(std::string(100000, '[') + std::string(100000, ']')));
+        // Written by hand: printing JSON this deep would itself overflow the stack
+        const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dir.path() / "save.db").c_str(), &db), SQLITE_OK);
+        const std::string sql = "INSERT INTO save VALUES ('deep', '{\"t\": \"list\", \"v\": " + deep + "}')";
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
     }
     const ToolRun dump = Tool({"dump"});
     EXPECT_EQ(dump.exit, 1);
