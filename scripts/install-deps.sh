@@ -9,6 +9,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libspdlog-dev libglm-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  clang libclang-rt-14-dev python3
 )
 
 missing=()

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <thread>
 
+#include <csignal>         // Required for: raise()
 #include <fcntl.h>         // Required for: open()
 #include <sys/file.h>      // Required for: flock()
 #include <sys/statvfs.h>   // Required for: statvfs()
@@ -561,6 +562,8 @@ bool SaveStore::Open(const fs::path& dataDir, SaveAccess access) {
         Close();
         return false;
     }
+    if (const char* hook = std::getenv("VELMORO_KILL_IN_GROUP"); hook && access == SaveAccess::Game)
+        killInGroup_ = std::atoi(hook);
     if (!readOnly) {
         db->checkpointer.Start(db->file);
         sqlite3_wal_hook(db->conn, OnCommit, &db->checkpointer);
@@ -637,8 +640,19 @@ bool SaveStore::Apply(const std::vector<Write>& writes) {
     if (!inMemory_ && db_ && db_->save) {
         std::string error;
         const bool group = writes.size() > 1;
+        const bool killHalfway = group && killInGroup_ > 0 && --killInGroup_ == 0;
+        if (killHalfway) {
+            json before = json::object();
+            for (const auto& write : writes) {
+                bool failed = false;
+                const auto text = db_->Read(write.first, failed);
+                before[write.first] = text ? json(*text) : json(nullptr);
+            }
+            std::ofstream(file_.parent_path() / "group-kill.json") << before.dump();
+        }
         bool ok = !group || db_->Run("BEGIN IMMEDIATE", error);
         for (size_t i = 0; ok && i < writes.size(); ++i) {
+            if (killHalfway && i == writes.size() / 2) std::raise(SIGKILL);
             const auto& [key, text] = writes[i];
             sqlite3_stmt* stmt = text ? db_->save : db_->erase;
             sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);

@@ -117,6 +117,9 @@ private:
     std::filesystem::path file_;
     std::string problem_;
     int lockFd_ = -1;
+    // The crash-kill test's hook ($VELMORO_KILL_IN_GROUP=n): the n-th grouped commit writes what its
+    // keys held before to group-kill.json beside the store, then the process kills itself halfway
+    int killInGroup_ = 0;
     // A session from memory: every value, in place of the file
     bool inMemory_ = false;
     std::map<std::string, std::string> memory_;

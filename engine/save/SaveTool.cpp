@@ -176,9 +176,6 @@ std::optional<json> ParseValue(const std::string& text, std::ostream& err) {
 
 int Set(SaveStore& store, const std::string& key, const std::string& text, bool allowNew,
         const std::vector<std::string>& knownKeys, std::ostream& err) {
-    const auto parsed = ParseValue(text, err);
-    if (!parsed) return kRefused;
-    const json& value = *parsed;
     const auto stored = store.LoadRaw(key);
     if (!stored && store.Exists(key)) {
         err << "save: the value of \"" << key << "\" is unreadable; nothing changed\n";
@@ -190,24 +187,36 @@ int Set(SaveStore& store, const std::string& key, const std::string& text, bool 
         err << "save: \"" << key << "\" is not a key of the game (" << known << "); add --new to create it\n";
         return kRefused;
     }
+    const auto fitted = FitSaveToolValue(key, text, stored, err);
+    if (!fitted) return kRefused;
+    return store.SaveRaw(key, fitted->tag, fitted->value) ? kDone : kRefused;
+}
+
+} // namespace
+
+std::optional<SaveToolValue> FitSaveToolValue(const std::string& key, const std::string& text,
+                                              const std::optional<json>& stored, std::ostream& err) {
+    const auto parsed = ParseValue(text, err);
+    if (!parsed) return std::nullopt;
+    const json& value = *parsed;
     const std::string storedTag = stored ? (*stored)["t"].get<std::string>() : "";
     // A new key, or an untyped list taking new elements, gets the type the JSON says
     const bool infer = !stored || (storedTag == kUntypedListTag && value.is_array());
     const std::string tag = infer ? InferTag(value) : storedTag;
     const bool recordList = tag.rfind("list:", 0) == 0 && tag != "list:int" && tag != "list:float";
-    const auto fitted = tag.empty() ? std::nullopt : Fit(tag, value, recordList ? &(*stored)["v"] : nullptr);
+    const json* model = recordList && stored ? &(*stored)["v"] : nullptr;
+    const auto fitted = tag.empty() ? std::nullopt : Fit(tag, value, model);
     if (!fitted) {
         if (stored)
-            err << "save: \"" << key << "\" holds " << Describe(storedTag) << "; " << Plain(value)
-                << " does not fit\n";
+            err << "save: \"" << key << "\" holds " << Describe(storedTag) << "; " << Plain(value) << " does not fit\n";
         else
             err << "save: no stored type holds " << Plain(value) << '\n';
-        return kRefused;
+        return std::nullopt;
     }
-    return store.SaveRaw(key, tag, *fitted) ? kDone : kRefused;
+    return SaveToolValue{tag, *fitted};
 }
 
-} // namespace
+std::string PlainSaveJson(const json& value) { return Plain(value); }
 
 int RunSaveTool(const std::vector<std::string>& args, const std::filesystem::path& dataDir,
                 const std::vector<std::string>& knownKeys, std::ostream& out, std::ostream& err) {

@@ -1,8 +1,11 @@
 #pragma once
 #include <filesystem>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 // `velmoro save dump | get KEY | set KEY JSON [--new]`: inspects and edits the store in dataDir.
 //
@@ -23,6 +26,18 @@
 // Exit codes: 0 done; 1 no store, a damaged store, or get found no value; 2 usage error, bad JSON,
 // a value that does not fit, an unknown key, or a store in use.
 namespace velmoro {
+
+// What `set` stores for JSON text: the tag and the value fitted to it, given the stored form the
+// key holds now ({"t": .., "v": ..}, or nothing for a new key). Nothing, with the reason on err,
+// when the text is refused
+struct SaveToolValue {
+    std::string tag;
+    nlohmann::json value;
+};
+std::optional<SaveToolValue> FitSaveToolValue(const std::string& key, const std::string& text,
+                                              const std::optional<nlohmann::json>& stored, std::ostream& err);
+// A value as the tool prints it: JSON with a space after each comma and colon
+std::string PlainSaveJson(const nlohmann::json& value);
 
 int RunSaveTool(const std::vector<std::string>& args, const std::filesystem::path& dataDir,
                 const std::vector<std::string>& knownKeys, std::ostream& out, std::ostream& err);
