@@ -47,6 +47,14 @@ std::string Quoted(const fs::path& p) { return "\"" + p.string() + "\""; }
 
 std::string Dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
 
+// SQLite's message, with the system's own reason where there is one: "disk I/O error" alone does
+// not tell a full disk from a broken one
+std::string ErrorOf(sqlite3* db) {
+    std::string message = sqlite3_errmsg(db);
+    if (const int e = sqlite3_system_errno(db)) message += std::string(" (") + std::strerror(e) + ")";
+    return message;
+}
+
 // Runs one statement that returns at most one row; its first column, or an error message
 bool RunPragma(sqlite3* db, const char* sql, std::string* firstColumn, std::string& error) {
     sqlite3_stmt* stmt = nullptr;
@@ -59,7 +67,7 @@ bool RunPragma(sqlite3* db, const char* sql, std::string* firstColumn, std::stri
         }
         if (rc == SQLITE_ROW || rc == SQLITE_DONE) rc = SQLITE_OK;
     }
-    if (rc != SQLITE_OK) error = std::string(sql) + ": " + sqlite3_errmsg(db);
+    if (rc != SQLITE_OK) error = std::string(sql) + ": " + ErrorOf(db);
     sqlite3_finalize(stmt);
     return rc == SQLITE_OK;
 }
@@ -336,7 +344,7 @@ struct SaveStore::Db {
                                    : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
         int rc = sqlite3_open_v2(name.c_str(), &conn, flags | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
-            error = conn ? sqlite3_errmsg(conn) : sqlite3_errstr(rc);
+            error = conn ? ErrorOf(conn) : sqlite3_errstr(rc);
             return rc;
         }
         // A save file is data from outside the game: no schema edits through SQL, no triggers, no views
@@ -400,7 +408,7 @@ struct SaveStore::Db {
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
         if (rc == SQLITE_DONE) return true;
-        error = sqlite3_errmsg(conn);
+        error = ErrorOf(conn);
         return false;
     }
 
