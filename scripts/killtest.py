@@ -150,6 +150,8 @@ def main():
             if last["stage"] > 0 and last["stage"] % MERGE_EVERY == 0:
                 subprocess.run([app, "save", "set", "StageNum", str(last["stage"] + 1), "--data-dir", data],
                                check=True, capture_output=True)
+    if kills >= 8 and last["groups"] == 0:
+        faults.append("no kill landed inside a grouped save")
     print("killtest: %d kills (%d inside a grouped save), reached stage %d, %d faults"
           % (kills, last["groups"], last["stage"], len(faults)))
     return 1 if faults else 0
