@@ -48,3 +48,25 @@ balance-smoke:
 .PHONY: shots
 shots: build
 	@bash scripts/shots.sh $(BUILD)
+
+# [SECTION] Hostile input and crash-kill runs
+
+FUZZ_BUILD := build/fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_RUNS ?= -1
+
+.PHONY: fuzz fuzz-build killtest
+
+# libFuzzer targets (clang, address + undefined checks): FUZZ_SECONDS per target
+fuzz-build: deps
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORO_FUZZ=ON \
+	  -DVELMORO_WERROR=OFF -DVELMORO_BUILD_BENCH=OFF -DVELMORO_SANITIZE=address,undefined,fuzzer-no-link >/dev/null
+	@cmake --build $(FUZZ_BUILD) --target velmoro_fuzzers -j $(JOBS) -- --no-print-directory
+
+fuzz: fuzz-build
+	@bash scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_RUNS)
+
+# The headless bot killed at KILLS random moments, some inside grouped saves; the store checked after each
+KILLS ?= 200
+killtest: build
+	@python3 scripts/killtest.py $(BUILD)/app/velmoro $(KILLS)

@@ -28,6 +28,7 @@
 #include "engine/time/Time.h"
 #include "game/bot/Bot.h"
 #include "game/bot/BotStatsFile.h"
+#include "game/core/SaveKeys.h"
 #include "game/launch/Launch.h"
 #include "ShotTriggers.h"
 
@@ -96,7 +97,7 @@ int RunSave(int argc, char** argv) {
             args.push_back(a);
     }
     return RunSaveTool(args, dataDir.empty() ? SaveStore::DefaultDataDir() : std::filesystem::path(dataDir),
-                       std::cout, std::cerr);
+                       SaveKeys::Names(), std::cout, std::cerr);
 }
 
 } // namespace

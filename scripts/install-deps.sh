@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libspdlog-dev libglm-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
-  python3 python3-matplotlib python3-pil
+  python3 python3-matplotlib python3-pil clang libclang-rt-14-dev
 )
 
 missing=()

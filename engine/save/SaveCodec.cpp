@@ -1,5 +1,6 @@
 #include "engine/save/SaveCodec.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>   // Required for: snprintf()
 #include <cstdlib>  // Required for: strtof(), strtod()
@@ -43,6 +44,25 @@ bool DecodeSaveInt(const nlohmann::json& j, int& out) {
     if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return false;
     out = static_cast<int>(i);
     return true;
+}
+
+int SaveJsonDepth(std::string_view text) {
+    int depth = 0, deepest = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size() && deepest <= kMaxSaveDepth + 1; ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
 }
 
 } // namespace velmoro

@@ -33,6 +33,13 @@ bool DecodeSaveInt(const nlohmann::json& j, int& out);       // a JSON integer i
 
 inline constexpr std::string_view kUntypedListTag = "list";
 
+// Values nest at most this deep (a list of records holding lists is 3): deeper JSON is refused
+// before it is parsed or printed, so no hand-made value can exhaust the stack
+inline constexpr int kMaxSaveDepth = 64;
+// The deepest nesting of arrays and objects in JSON text, strings skipped; stops counting past
+// kMaxSaveDepth + 2
+int SaveJsonDepth(std::string_view text);
+
 // One specialisation per value type the store holds
 template <class T>
 struct SaveType;

@@ -8,8 +8,15 @@
 #include <ctime>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <thread>
+
+#include <csignal>         // Required for: raise()
+#include <fcntl.h>         // Required for: open()
+#include <sys/file.h>      // Required for: flock()
+#include <sys/statvfs.h>   // Required for: statvfs()
+#include <unistd.h>        // Required for: access(), close()
 
 #include <sqlite3.h>
 
@@ -22,13 +29,31 @@ using nlohmann::json;
 namespace {
 
 // WAL frames (about 4 KiB each, one per small save) before the worker folds them into the
-// database; the same as SQLite's own automatic threshold
-constexpr int kCheckpointFrames = 1000;
+// database at the next quiet moment, and past which it does so at once: a fast run that never
+// pauses between saves must not grow the log without end
+constexpr int kCheckpointFrames = 250;
+constexpr int kForceCheckpointFrames = 1000;
+// Saves faster than the disk can fold them in (a slow card, a busy machine) meet this cap: the
+// save that passes it folds the log in itself, so the log never grows past about 16 MB
+constexpr int kLogCapFrames = 4000;
+// A stored value nested deeper than this is not one the game wrote
+constexpr int kStoredDepth = kMaxSaveDepth + 1;
+
+constexpr const char* kSchema =
+    "CREATE TABLE save (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID";
 constexpr int kBusyTimeoutMs = 2000;
 
 std::string Quoted(const fs::path& p) { return "\"" + p.string() + "\""; }
 
 std::string Dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+// SQLite's message, with the system's own reason where there is one: "disk I/O error" alone does
+// not tell a full disk from a broken one
+std::string ErrorOf(sqlite3* db) {
+    std::string message = sqlite3_errmsg(db);
+    if (const int e = sqlite3_system_errno(db)) message += std::string(" (") + std::strerror(e) + ")";
+    return message;
+}
 
 // Runs one statement that returns at most one row; its first column, or an error message
 bool RunPragma(sqlite3* db, const char* sql, std::string* firstColumn, std::string& error) {
@@ -42,7 +67,7 @@ bool RunPragma(sqlite3* db, const char* sql, std::string* firstColumn, std::stri
         }
         if (rc == SQLITE_ROW || rc == SQLITE_DONE) rc = SQLITE_OK;
     }
-    if (rc != SQLITE_OK) error = std::string(sql) + ": " + sqlite3_errmsg(db);
+    if (rc != SQLITE_OK) error = std::string(sql) + ": " + ErrorOf(db);
     sqlite3_finalize(stmt);
     return rc == SQLITE_OK;
 }
@@ -73,13 +98,14 @@ public:
     // From the main connection's commit hook: must stay cheap
     void Committed(int walFrames) {
         lastCommit_.store(Now(), std::memory_order_relaxed);
-        if (walFrames >= kCheckpointFrames) Request(false);
+        frames_ = walFrames;
+        if (walFrames >= kCheckpointFrames) Request(walFrames >= kForceCheckpointFrames);
     }
 
     // now: skip the wait for a quiet moment (app pause)
     void Request(bool now) {
         std::lock_guard lock(mutex_);
-        if (wanted_ && !now) return;
+        if (wanted_ && (!now || now_)) return;
         wanted_ = true;
         now_ = now_ || now;
         wake_.notify_one();
@@ -117,8 +143,12 @@ private:
             wanted_ = now_ = false;
             lock.unlock();
             int walFrames = 0, copied = 0;
-            const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE,
-                                                     &walFrames, &copied);
+            int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &walFrames, &copied);
+            // Saves that never pause keep adding to the log while it is folded in, so it would
+            // never start afresh. Past the size limit the few frames added meanwhile are folded
+            // in while saves wait: a short wait once per few MB of saves
+            if (rc == SQLITE_OK && walFrames >= kForceCheckpointFrames)
+                rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
             if (rc != SQLITE_OK && rc != SQLITE_BUSY)
                 Log::Error("save: checkpoint failed: " + std::string(sqlite3_errmsg(db_)));
             lock.lock();
@@ -126,6 +156,9 @@ private:
     }
 
     static constexpr Clock::duration kQuiet = std::chrono::milliseconds(50);
+
+public:
+    int frames_ = 0;   // the log's length after the last commit; main thread only
 
     sqlite3* db_ = nullptr;
     std::thread thread_;
@@ -172,21 +205,69 @@ fs::path MoveAside(const fs::path& file, std::string& error) {
     return target;
 }
 
-// A file that cannot be a store, told by its header before SQLite opens it: once open, SQLite
-// would drop a -wal that does not belong to the file, and that log must be kept with it. An empty
-// file is a store whose saves are all still in its -wal
+std::uint32_t BigEndian(const unsigned char* p) {
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+// The write-ahead log's 32-byte header: its magic, version and checksum. SQLite quietly drops a
+// log whose header does not check out, and with it every save still in the log
+bool WalHeaderSound(const unsigned char* h) {
+    const std::uint32_t magic = BigEndian(h);
+    if ((magic & ~1u) != 0x377f0682u || BigEndian(h + 4) != 3007000u) return false;
+    const bool bigEndianSums = magic & 1u;
+    std::uint32_t s1 = 0, s2 = 0;
+    for (int i = 0; i < 24; i += 8) {
+        std::uint32_t x0, x1;
+        if (bigEndianSums) {
+            x0 = BigEndian(h + i);
+            x1 = BigEndian(h + i + 4);
+        } else {
+            x0 = std::uint32_t(h[i]) | std::uint32_t(h[i + 1]) << 8 | std::uint32_t(h[i + 2]) << 16 | std::uint32_t(h[i + 3]) << 24;
+            x1 = std::uint32_t(h[i + 4]) | std::uint32_t(h[i + 5]) << 8 | std::uint32_t(h[i + 6]) << 16 |
+                 std::uint32_t(h[i + 7]) << 24;
+        }
+        s1 += x0 + s2;
+        s2 += x1 + s1;
+    }
+    return s1 == BigEndian(h + 24) && s2 == BigEndian(h + 28);
+}
+
+// A file that cannot be a store, told by its header and its log's before SQLite opens it: once
+// open, SQLite would drop a -wal that does not belong to the file (a damaged log, or any log
+// beside an empty file), and that log must be kept with it
 std::string HeaderProblem(const fs::path& file) {
     std::error_code ec;
     const auto status = fs::status(file, ec);
     if (!fs::exists(status)) return "";
     if (!fs::is_regular_file(status)) return "not a regular file";
+    const fs::path wal = file.string() + "-wal";
+    const auto walSize = fs::is_regular_file(wal, ec) ? fs::file_size(wal, ec) : 0;
     std::ifstream in(file, std::ios::binary);
     char header[16] = {};
     in.read(header, sizeof header);
-    if (in.gcount() == 0) return "";
+    if (in.gcount() == 0) {
+        if (walSize > 0) return "the file is empty but its write-ahead log holds " + std::to_string(walSize) + " bytes";
+        return "";
+    }
     static const char kMagic[16] = "SQLite format 3";
     if (in.gcount() < 16 || std::memcmp(header, kMagic, sizeof header) != 0) return "file is not a database";
+    if (walSize > 0) {
+        unsigned char walHeader[32] = {};
+        std::ifstream log(wal, std::ios::binary);
+        log.read(reinterpret_cast<char*>(walHeader), sizeof walHeader);
+        if (log.gcount() < 32 || !WalHeaderSound(walHeader)) return "its write-ahead log has a damaged header";
+    }
     return "";
+}
+
+// Why a file system refuses writes, in words: a full disk is named as such
+std::string WriteFailure(const fs::path& dir, const std::string& fallback) {
+    struct statvfs vfs {};
+    if (statvfs(dir.c_str(), &vfs) == 0) {
+        if (vfs.f_flag & ST_RDONLY) return "the medium is read-only";
+        if (vfs.f_bavail == 0) return "the disk is full";
+    }
+    return fallback;
 }
 
 // Failures of the device or of another process, not of the file: moving it aside would not help,
@@ -198,6 +279,8 @@ bool IsFileSound(int rc) {
     case SQLITE_NOMEM:
     case SQLITE_FULL:
     case SQLITE_IOERR:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
     case SQLITE_INTERRUPT: return true;
     default: return false;
     }
@@ -212,7 +295,6 @@ struct SaveStore::Db {
     fs::path file;
     sqlite3_stmt* save = nullptr;
     sqlite3_stmt* load = nullptr;
-    sqlite3_stmt* exists = nullptr;
     sqlite3_stmt* erase = nullptr;
     sqlite3_stmt* keys = nullptr;
     sqlite3_stmt* clear = nullptr;
@@ -224,27 +306,64 @@ struct SaveStore::Db {
         Disconnect();
     }
 
-    // Opens file and checks it is a sound store; on failure the SQLite result code and a message
-    int Connect(std::string& error) {
-        int rc = sqlite3_open_v2(file.string().c_str(), &conn,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                 nullptr);
+    // The rows of sqlite_schema must be exactly the game's one table: a trigger or a view would
+    // run code of the file's choosing at each save
+    bool SchemaProblem(std::string& error) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(conn, "SELECT type, name, sql FROM sqlite_schema", -1, &stmt, nullptr) != SQLITE_OK) {
+            error = std::string("reading the schema: ") + sqlite3_errmsg(conn);
+            return true;
+        }
+        int rows = 0, rc;
+        bool ours = true;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            ++rows;
+            auto text = [&](int column) {
+                const auto* t = sqlite3_column_text(stmt, column);
+                return std::string(t ? reinterpret_cast<const char*>(t) : "");
+            };
+            if (text(0) != "table" || text(1) != "save" || text(2) != kSchema) {
+                ours = false;
+                error = "the schema is not the game's: it holds " + text(0) + " \"" + text(1) + "\"";
+            }
+        }
+        if (rc != SQLITE_DONE) error = std::string("reading the schema: ") + sqlite3_errmsg(conn);
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE) return true;
+        if (ours && rows > 1) error = "the schema is not the game's: " + std::to_string(rows) + " entries";
+        return !ours || rows > 1;
+    }
+
+    // Opens file and checks it is a sound store; on failure the SQLite result code and a message.
+    // readOnly: nothing is created or written, and a file with no log is read as it stands
+    int Connect(bool readOnly, std::string& error) {
+        std::error_code ec;
+        const bool logged = fs::exists(file.string() + "-wal", ec);
+        const std::string name = readOnly && !logged ? "file:" + file.string() + "?immutable=1" : file.string();
+        const int flags = readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI
+                                   : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        int rc = sqlite3_open_v2(name.c_str(), &conn, flags | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
-            error = conn ? sqlite3_errmsg(conn) : sqlite3_errstr(rc);
+            error = conn ? ErrorOf(conn) : sqlite3_errstr(rc);
             return rc;
         }
+        // A save file is data from outside the game: no schema edits through SQL, no triggers, no views
+        sqlite3_db_config(conn, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        sqlite3_db_config(conn, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+        sqlite3_db_config(conn, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+        sqlite3_db_config(conn, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
         sqlite3_busy_timeout(conn, kBusyTimeoutMs);
-        std::string mode, check;
-        const bool ok = RunPragma(conn, "PRAGMA journal_mode=WAL", &mode, error) &&
-                        RunPragma(conn, "PRAGMA synchronous=NORMAL", nullptr, error) &&
-                        RunPragma(conn, "PRAGMA wal_autocheckpoint=0", nullptr, error) &&
-                        // After a long burst of saves the log file shrinks back at its next restart
-                        RunPragma(conn, "PRAGMA journal_size_limit=8388608", nullptr, error) &&
-                        RunPragma(conn,
-                                  "CREATE TABLE IF NOT EXISTS save (key TEXT PRIMARY KEY NOT NULL,"
-                                  " value TEXT NOT NULL) WITHOUT ROWID",
-                                  nullptr, error) &&
-                        RunPragma(conn, "PRAGMA quick_check", &check, error);
+        std::string mode = "wal", check;
+        bool ok = readOnly || (RunPragma(conn, "PRAGMA journal_mode=WAL", &mode, error) &&
+                               RunPragma(conn, "PRAGMA synchronous=NORMAL", nullptr, error) &&
+                               RunPragma(conn, "PRAGMA wal_autocheckpoint=0", nullptr, error) &&
+                               // After a long burst of saves the log file shrinks back at its next restart
+                               RunPragma(conn, "PRAGMA journal_size_limit=8388608", nullptr, error));
+        if (!ok) return sqlite3_extended_errcode(conn);
+        if (SchemaProblem(error)) return SQLITE_CORRUPT;
+        const std::string create = std::string(kSchema).insert(13, "IF NOT EXISTS ");
+        ok = (readOnly || RunPragma(conn, create.c_str(), nullptr, error)) &&
+             RunPragma(conn, "PRAGMA quick_check", &check, error);
         if (!ok) return sqlite3_extended_errcode(conn);
         if (mode != "wal") {
             // The file system cannot share memory between connections
@@ -258,14 +377,15 @@ struct SaveStore::Db {
         const std::pair<sqlite3_stmt**, const char*> statements[] = {
             {&save, "INSERT OR REPLACE INTO save (key, value) VALUES (?1, ?2)"},
             {&load, "SELECT value FROM save WHERE key = ?1"},
-            {&exists, "SELECT 1 FROM save WHERE key = ?1"},
             {&erase, "DELETE FROM save WHERE key = ?1"},
             {&keys, "SELECT key FROM save ORDER BY key"},
             {&clear, "DELETE FROM save"},
         };
         for (auto [stmt, sql] : statements) {
+            // A store read before the game's first open has no table yet: it holds nothing
+            if (readOnly && stmt != &keys && stmt != &load) continue;
             rc = sqlite3_prepare_v3(conn, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
-            if (rc != SQLITE_OK) {
+            if (rc != SQLITE_OK && !(readOnly && std::strstr(sqlite3_errmsg(conn), "no such table"))) {
                 error = std::string(sql) + ": " + sqlite3_errmsg(conn);
                 return rc;
             }
@@ -274,7 +394,7 @@ struct SaveStore::Db {
     }
 
     void Disconnect() {
-        for (auto** stmt : {&save, &load, &exists, &erase, &keys, &clear}) {
+        for (auto** stmt : {&save, &load, &erase, &keys, &clear}) {
             sqlite3_finalize(*stmt);
             *stmt = nullptr;
         }
@@ -282,15 +402,57 @@ struct SaveStore::Db {
         conn = nullptr;
     }
 
-    // Steps a statement that changes rows, binding key; true when done
-    bool Change(sqlite3_stmt* stmt, const std::string& key, const char* what) {
-        sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    // Steps a statement that changes rows; true when done, else the error in words
+    bool Step(sqlite3_stmt* stmt, std::string& error) {
         const int rc = sqlite3_step(stmt);
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
         if (rc == SQLITE_DONE) return true;
-        Log::Error("save: " + std::string(what) + " of \"" + key + "\" failed: " + sqlite3_errmsg(conn));
+        error = ErrorOf(conn);
         return false;
+    }
+
+    bool Run(const char* sql, std::string& error) { return RunPragma(conn, sql, nullptr, error); }
+
+    // Folds the whole log in now, waiting for the worker's checkpoint if one is running
+    void FoldInLog() {
+        checkpointer.frames_ = 0;
+        int rc = SQLITE_BUSY;
+        for (int wait = 0; rc == SQLITE_BUSY && wait < kBusyTimeoutMs; ++wait) {
+            rc = sqlite3_wal_checkpoint_v2(conn, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+            if (rc == SQLITE_BUSY) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (rc != SQLITE_OK) Log::Error("save: checkpoint failed: " + std::string(sqlite3_errmsg(conn)));
+    }
+
+    // The stored text of key, nothing when absent; failed when it could not be read
+    std::optional<std::string> Read(const std::string& key, bool& failed) {
+        failed = false;
+        if (!load) return std::nullopt;
+        sqlite3_bind_text(load, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        std::optional<std::string> text;
+        const int rc = sqlite3_step(load);
+        if (rc == SQLITE_ROW) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(load, 0));
+            text.emplace(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(load, 0)));
+        } else if (rc != SQLITE_DONE) {
+            failed = true;
+            Log::Error("save: load of \"" + key + "\" failed: " + sqlite3_errmsg(conn));
+        }
+        sqlite3_reset(load);
+        sqlite3_clear_bindings(load);
+        return text;
+    }
+
+    std::vector<std::string> Keys() {
+        std::vector<std::string> out;
+        if (!keys) return out;
+        while (sqlite3_step(keys) == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(keys, 0));
+            out.emplace_back(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(keys, 0)));
+        }
+        sqlite3_reset(keys);
+        return out;
     }
 };
 
@@ -310,20 +472,77 @@ fs::path SaveStore::DefaultDataDir() {
 }
 
 SaveStore::SaveStore() = default;
-SaveStore::~SaveStore() = default;
+SaveStore::~SaveStore() { Close(); }
 
-bool SaveStore::Open(const fs::path& dataDir) {
+SaveStore::Group::Group(SaveStore& store) : store_(store) { ++store_.groupDepth_; }
+SaveStore::Group::~Group() { store_.EndGroup(); }
+
+void SaveStore::EndGroup() {
+    if (--groupDepth_ > 0) return;
+    std::vector<Write> writes;
+    writes.swap(pending_);
+    if (!writes.empty()) Apply(writes);
+}
+
+bool SaveStore::Open(const fs::path& dataDir, SaveAccess access) {
     Close();
+    access_ = access;
+    problem_.clear();
+    file_ = dataDir / "save.db";
     std::error_code ec;
-    fs::create_directories(dataDir, ec);
-    if (ec) {
-        Log::Error("save: cannot create " + Quoted(dataDir) + ": " + ec.message());
+    const bool readOnly = access == SaveAccess::Read;
+    // A game that cannot write its store plays on from memory; the tool refuses instead
+    auto unwritable = [&](const std::string& what, const std::string& reason) {
+        if (access == SaveAccess::Game) {
+            open_ = true;
+            GoToMemory(what, reason);
+            return true;
+        }
+        problem_ = "cannot write " + Quoted(file_) + ": " + reason;
+        Close();
         return false;
+    };
+    if (readOnly) {
+        if (!fs::exists(file_, ec)) {
+            problem_ = "no store in " + Quoted(dataDir);
+            return false;
+        }
+    } else {
+        fs::create_directories(dataDir, ec);
+        if (ec) return unwritable("create " + Quoted(dataDir), ec.message());
+        // One game per store: the lock goes with the process, however it ends
+        lockFd_ = ::open((dataDir / "save.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (lockFd_ >= 0 && flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+            problem_ = access == SaveAccess::Game
+                           ? "another game is using the store in " + Quoted(dataDir) + "; quitting"
+                           : "a game is using the store in " + Quoted(dataDir) + "; close it to change values";
+            if (access == SaveAccess::Game) Log::Error("save: " + problem_);
+            Close();
+            return false;
+        }
+        const bool exists = fs::exists(file_, ec);
+        if (::access(dataDir.c_str(), W_OK) != 0 || (exists && ::access(file_.c_str(), W_OK) != 0)) {
+            const std::string reason = WriteFailure(dataDir, std::strerror(errno));
+            if (!exists) return unwritable("create " + Quoted(file_), reason);
+            // Play on with what the file holds
+            if (access == SaveAccess::Game) {
+                auto db = std::make_unique<Db>();
+                db->file = file_;
+                std::string error = HeaderProblem(file_);
+                if (error.empty() && db->Connect(true, error) == SQLITE_OK) db_ = std::move(db);
+                else Log::Error("save: " + Quoted(file_) + " is not a usable store (" + error + ") and cannot be moved aside");
+            }
+            return unwritable("write " + Quoted(file_), reason);
+        }
     }
     auto db = std::make_unique<Db>();
-    db->file = dataDir / "save.db";
+    db->file = file_;
     std::string error = HeaderProblem(db->file);
-    int rc = error.empty() ? db->Connect(error) : SQLITE_NOTADB;
+    int rc = error.empty() ? db->Connect(readOnly, error) : SQLITE_NOTADB;
+    if (rc != SQLITE_OK && readOnly) {
+        problem_ = Quoted(file_) + " is not a usable store (" + error + ")";
+        return false;
+    }
     if (rc != SQLITE_OK && !IsFileSound(rc)) {
         db->Disconnect();
         std::string moveError;
@@ -331,62 +550,166 @@ bool SaveStore::Open(const fs::path& dataDir) {
         if (aside.empty()) {
             Log::Error("save: " + Quoted(db->file) + " is not a usable store (" + error +
                        ") and cannot be moved aside: " + moveError);
-            return false;
+            return unwritable("replace " + Quoted(file_), moveError);
         }
         Log::Error("save: " + Quoted(db->file) + " is not a usable store (" + error + "); moved it to " +
                    Quoted(aside) + " and started a fresh store");
-        rc = db->Connect(error);
+        rc = db->Connect(false, error);
     }
     if (rc != SQLITE_OK) {
-        Log::Error("save: cannot open " + Quoted(db->file) + ": " + error);
+        const std::string reason = WriteFailure(dataDir, error);
+        if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) {
+            // Whatever can still be read comes along into memory
+            db->Disconnect();
+            std::string ignored;
+            if (db->Connect(true, ignored) == SQLITE_OK) db_ = std::move(db);
+            return unwritable("open " + Quoted(file_), reason);
+        }
+        problem_ = "cannot open " + Quoted(file_) + ": " + error;
+        Log::Error("save: " + problem_);
+        Close();
         return false;
     }
-    db->checkpointer.Start(db->file);
-    sqlite3_wal_hook(db->conn, OnCommit, &db->checkpointer);
+    if (const char* hook = std::getenv("VELMORO_KILL_IN_GROUP"); hook && access == SaveAccess::Game)
+        killInGroup_ = std::atoi(hook);
+    if (!readOnly) {
+        db->checkpointer.Start(db->file);
+        sqlite3_wal_hook(db->conn, OnCommit, &db->checkpointer);
+    }
     db_ = std::move(db);
-    Log::Info("save: store " + Quoted(db_->file));
+    open_ = true;
+    Log::Debug("save: store " + Quoted(file_));
     return true;
 }
 
-void SaveStore::Close() { db_.reset(); }
-
-bool SaveStore::IsOpen() const { return db_ != nullptr; }
-
-fs::path SaveStore::File() const { return db_ ? db_->file : fs::path(); }
-
-bool SaveStore::Exists(const std::string& key) {
-    if (!db_) return false;
-    sqlite3_stmt* stmt = db_->exists;
-    sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    const bool found = sqlite3_step(stmt) == SQLITE_ROW;
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
-    return found;
+void SaveStore::GoToMemory(const std::string& what, const std::string& reason) {
+    if (!inMemory_) {
+        // Everything still readable comes along, so the session goes on where it was
+        if (db_)
+            for (const auto& key : db_->Keys()) {
+                bool failed = false;
+                if (auto text = db_->Read(key, failed)) memory_[key] = std::move(*text);
+            }
+        Log::Error("save: cannot " + what + " (" + reason + "); this session's progress is kept in memory only");
+    }
+    inMemory_ = true;
+    db_.reset();
 }
 
-std::optional<json> SaveStore::LoadRaw(const std::string& key) {
-    if (!db_) return std::nullopt;
-    sqlite3_stmt* stmt = db_->load;
-    sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    std::optional<json> stored;
-    const int rc = sqlite3_step(stmt);
-    if (rc == SQLITE_ROW) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        json j = json::parse(text ? text : "", nullptr, false);
-        if (j.is_object() && j.contains("t") && j["t"].is_string() && j.contains("v"))
-            stored = std::move(j);
-        else
-            Log::Error("save: value of \"" + key + "\" is unreadable; using the default");
-    } else if (rc != SQLITE_DONE) {
-        Log::Error("save: load of \"" + key + "\" failed: " + sqlite3_errmsg(db_->conn));
+void SaveStore::Close() {
+    if (groupDepth_ == 0 && !pending_.empty()) {
+        std::vector<Write> writes;
+        writes.swap(pending_);
+        Apply(writes);
     }
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
-    return stored;
+    pending_.clear();
+    db_.reset();
+    if (lockFd_ >= 0) ::close(lockFd_);
+    lockFd_ = -1;
+    open_ = inMemory_ = false;
+    memory_.clear();
+    reported_.clear();
+}
+
+bool SaveStore::IsOpen() const { return open_; }
+
+bool SaveStore::InMemory() const { return inMemory_; }
+
+const std::string& SaveStore::Problem() const { return problem_; }
+
+fs::path SaveStore::File() const { return open_ ? file_ : fs::path(); }
+
+std::optional<std::string> SaveStore::ReadText(const std::string& key) {
+    for (auto it = pending_.rbegin(); it != pending_.rend(); ++it)
+        if (it->first == key) return it->second;
+    if (inMemory_) {
+        auto found = memory_.find(key);
+        return found == memory_.end() ? std::nullopt : std::optional<std::string>(found->second);
+    }
+    if (!db_) return std::nullopt;
+    bool failed = false;
+    return db_->Read(key, failed);
+}
+
+bool SaveStore::Stage(Write write) {
+    if (!open_) {
+        Log::Error("save: store is not open; \"" + write.first + "\" not saved");
+        return false;
+    }
+    reported_.erase(write.first);
+    if (groupDepth_ > 0) {
+        pending_.push_back(std::move(write));
+        return true;
+    }
+    return Apply({std::move(write)});
+}
+
+bool SaveStore::Apply(const std::vector<Write>& writes) {
+    if (!inMemory_ && db_ && db_->save) {
+        std::string error;
+        const bool group = writes.size() > 1;
+        const bool killHalfway = group && killInGroup_ > 0 && --killInGroup_ == 0;
+        if (killHalfway) {
+            json before = json::object();
+            for (const auto& write : writes) {
+                bool failed = false;
+                const auto text = db_->Read(write.first, failed);
+                before[write.first] = text ? json(*text) : json(nullptr);
+            }
+            std::ofstream(file_.parent_path() / "group-kill.json") << before.dump();
+        }
+        bool ok = !group || db_->Run("BEGIN IMMEDIATE", error);
+        for (size_t i = 0; ok && i < writes.size(); ++i) {
+            if (killHalfway && i == writes.size() / 2) std::raise(SIGKILL);
+            const auto& [key, text] = writes[i];
+            sqlite3_stmt* stmt = text ? db_->save : db_->erase;
+            sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            if (text) sqlite3_bind_text(stmt, 2, text->data(), static_cast<int>(text->size()), SQLITE_STATIC);
+            ok = db_->Step(stmt, error);
+        }
+        if (ok && group) ok = db_->Run("COMMIT", error);
+        if (ok && db_->checkpointer.frames_ >= kLogCapFrames) db_->FoldInLog();
+        if (ok) return true;
+        if (group && !sqlite3_get_autocommit(db_->conn)) {
+            std::string ignored;
+            db_->Run("ROLLBACK", ignored);
+        }
+        const std::string what = writes.size() == 1 ? "save \"" + writes[0].first + "\"" : "save a group of values";
+        if (access_ != SaveAccess::Game) {
+            Log::Error("save: cannot " + what + ": " + error);
+            return false;
+        }
+        GoToMemory(what + " to " + Quoted(file_), WriteFailure(file_.parent_path(), error));
+    }
+    if (!inMemory_) return false;
+    for (const auto& [key, text] : writes) {
+        if (text)
+            memory_[key] = *text;
+        else
+            memory_.erase(key);
+    }
+    return true;
+}
+
+bool SaveStore::Exists(const std::string& key) { return open_ && ReadText(key).has_value(); }
+
+std::optional<json> SaveStore::LoadRaw(const std::string& key) {
+    if (!open_) return std::nullopt;
+    const auto text = ReadText(key);
+    if (!text) return std::nullopt;
+    if (SaveJsonDepth(*text) <= kStoredDepth) {
+        json j = json::parse(*text, nullptr, false);
+        if (j.is_object() && j.contains("t") && j["t"].is_string() && j.contains("v")) return j;
+        ReportOnce(key, "save: value of \"" + key + "\" is unreadable; using the default");
+    } else {
+        ReportOnce(key, "save: value of \"" + key + "\" is nested deeper than " + std::to_string(kMaxSaveDepth) +
+                            " levels; using the default");
+    }
+    return std::nullopt;
 }
 
 std::optional<json> SaveStore::LoadForType(const std::string& key) {
-    if (!db_) {
+    if (!open_) {
         Log::Error("save: store is not open; \"" + key + "\" has no value");
         return std::nullopt;
     }
@@ -395,46 +718,47 @@ std::optional<json> SaveStore::LoadForType(const std::string& key) {
     return stored;
 }
 
+void SaveStore::ReportOnce(const std::string& key, const std::string& line) {
+    if (reported_.insert(key).second) Log::Error(line);
+}
+
 void SaveStore::ReportNotA(const std::string& key, const std::string& what) {
-    Log::Error("save: value of \"" + key + "\" is not " + what + "; using the default");
+    ReportOnce(key, "save: value of \"" + key + "\" is not " + what + "; using the default");
 }
 
 bool SaveStore::SaveRaw(const std::string& key, const std::string& tag, const json& value) {
-    if (!db_) {
-        Log::Error("save: store is not open; \"" + key + "\" not saved");
-        return false;
-    }
     // The object's keys come out sorted, "t" before "v"
-    const std::string text = Dump(json{{"t", tag}, {"v", value}});
-    sqlite3_bind_text(db_->save, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-    return db_->Change(db_->save, key, "save");
+    return Stage({key, Dump(json{{"t", tag}, {"v", value}})});
 }
 
-bool SaveStore::Delete(const std::string& key) {
-    return db_ && db_->Change(db_->erase, key, "delete");
-}
+bool SaveStore::Delete(const std::string& key) { return Stage({key, std::nullopt}); }
 
 std::vector<std::string> SaveStore::Keys() {
-    std::vector<std::string> keys;
-    if (!db_) return keys;
-    sqlite3_stmt* stmt = db_->keys;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        keys.emplace_back(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
+    std::set<std::string> keys;
+    if (inMemory_)
+        for (const auto& entry : memory_) keys.insert(entry.first);
+    else if (db_)
+        for (auto& key : db_->Keys()) keys.insert(std::move(key));
+    for (const auto& [key, text] : pending_) {
+        if (text)
+            keys.insert(key);
+        else
+            keys.erase(key);
     }
-    sqlite3_reset(stmt);
-    return keys;
+    return {keys.begin(), keys.end()};
 }
 
 void SaveStore::Clear() {
-    if (!db_) return;
-    if (sqlite3_step(db_->clear) != SQLITE_DONE)
-        Log::Error("save: clearing the store failed: " + std::string(sqlite3_errmsg(db_->conn)));
-    sqlite3_reset(db_->clear);
+    pending_.clear();
+    reported_.clear();
+    if (inMemory_) memory_.clear();
+    if (inMemory_ || !db_ || !db_->clear) return;
+    std::string error;
+    if (!db_->Step(db_->clear, error)) Log::Error("save: clearing the store failed: " + error);
 }
 
 void SaveStore::Checkpoint() {
-    if (db_) db_->checkpointer.Request(true);
+    if (db_ && db_->save) db_->checkpointer.Request(true);
 }
 
 } // namespace velmoro

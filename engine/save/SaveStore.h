@@ -1,7 +1,9 @@
 #pragma once
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,13 +16,40 @@
 // Every call is synchronous and belongs to the main thread. Each Save is one transaction in WAL
 // mode with synchronous=NORMAL: a process killed at any moment keeps every save that returned;
 // only a power loss can drop the last saves before the next checkpoint (the WAL is synced at
-// each checkpoint). Checkpoints never run inside a save: a worker thread with its own connection
-// runs one when the WAL grows past a threshold, on Checkpoint() (app pause) and on Close, so a
-// save costs one small write to the WAL file.
+// each checkpoint). Values that belong together are saved inside a Group: one transaction, all or
+// nothing. Checkpoints never run inside a save: a worker thread with its own connection runs one
+// when the WAL grows past a threshold (after a quiet moment, or at once when the log is large),
+// on Checkpoint() (app pause) and on Close, so a save costs one small write to the WAL file.
+//
+// One game owns a store at a time: the game holds an exclusive lock on save.lock beside save.db,
+// and a second game, or the save tool's writes, are refused while it does. A store that cannot be
+// written (read-only file or medium, full disk) is found at open or at the first failed write and
+// told once; the session then plays on from memory: every value saved reads back until the game
+// quits, and nothing more reaches the disk.
 namespace velmoro {
+
+// How Open treats the data directory
+enum class SaveAccess {
+    Game,   // locks the store; a broken file is moved aside; an unwritable store plays from memory
+    Read,   // never changes the directory: no store, a store in use or a damaged one is a Problem()
+    Edit,   // like Game, but refused while a game holds the store, and never from memory
+};
 
 class SaveStore {
 public:
+    // Saves made while one is alive go to the store together when the outermost one ends, in the
+    // order they were made; loads in between see them. A kill before the end keeps none of them
+    class Group {
+    public:
+        explicit Group(SaveStore& store = SaveStore::Default());
+        ~Group();
+        Group(const Group&) = delete;
+        Group& operator=(const Group&) = delete;
+
+    private:
+        SaveStore& store_;
+    };
+
     // The store the game uses; opened by the app at start-up
     static SaveStore& Default();
     // $XDG_DATA_HOME/velmoro, else ~/.local/share/velmoro
@@ -32,18 +61,22 @@ public:
     SaveStore& operator=(const SaveStore&) = delete;
 
     // Creates the directory and opens (or creates) save.db in it. A file that is not a usable
-    // database is moved aside to save.db.broken-<time> (with its -wal and -shm), never deleted, and
-    // a fresh store started, with an error line naming both paths. False only if no store could be
-    // opened; the store then loads defaults and saves nothing, with an error line per call.
-    bool Open(const std::filesystem::path& dataDir);
+    // store (not a database, a damaged log, a schema other than the game's one table) is moved
+    // aside to save.db.broken-<time> (with its -wal and -shm), never deleted, and a fresh store
+    // started, with an error line naming both paths. False when another game holds the store, or
+    // (Read, Edit) when the store cannot be used as asked: Problem() says why. A closed store loads
+    // defaults and saves nothing, with an error line per call.
+    bool Open(const std::filesystem::path& dataDir, SaveAccess access = SaveAccess::Game);
     void Close();   // checkpoints; safe to call twice
     bool IsOpen() const;
+    bool InMemory() const;                // saves no longer reach the disk this session
+    const std::string& Problem() const;   // why the last Open failed
     std::filesystem::path File() const;   // empty while closed
 
     bool Exists(const std::string& key);
 
     // The stored value; the type's default (0, 0.0f, false, "", {}) with an error line when the
-    // key is absent or holds a value that does not decode as T
+    // key is absent or holds a value that does not decode as T (said once per key until it is saved)
     template <class T>
     T Load(const std::string& key);
 
@@ -55,7 +88,7 @@ public:
 
     bool Delete(const std::string& key);
     std::vector<std::string> Keys();   // sorted by byte value
-    void Clear();                      // empties the store (--fresh)
+    void Clear();                      // empties the store (--fresh); not inside a Group
     // Asks the worker to fold the WAL into the database now; returns at once
     void Checkpoint();
 
@@ -64,12 +97,36 @@ public:
     bool SaveRaw(const std::string& key, const std::string& tag, const nlohmann::json& value);
 
 private:
+    struct Db;
+    // One change: a value's stored text, or nothing for a delete
+    using Write = std::pair<std::string, std::optional<std::string>>;
+
     // The stored form for a typed load: logs when absent or unreadable
     std::optional<nlohmann::json> LoadForType(const std::string& key);
-    static void ReportNotA(const std::string& key, const std::string& what);
+    void ReportNotA(const std::string& key, const std::string& what);
+    void ReportOnce(const std::string& key, const std::string& line);
+    std::optional<std::string> ReadText(const std::string& key);
+    bool Stage(Write write);
+    bool Apply(const std::vector<Write>& writes);
+    void GoToMemory(const std::string& what, const std::string& reason);
+    void EndGroup();
 
-    struct Db;
     std::unique_ptr<Db> db_;
+    SaveAccess access_ = SaveAccess::Game;
+    bool open_ = false;
+    std::filesystem::path file_;
+    std::string problem_;
+    int lockFd_ = -1;
+    // The crash-kill test's hook ($VELMORO_KILL_IN_GROUP=n): the n-th grouped commit writes what its
+    // keys held before to group-kill.json beside the store, then the process kills itself halfway
+    int killInGroup_ = 0;
+    // A session from memory: every value, in place of the file
+    bool inMemory_ = false;
+    std::map<std::string, std::string> memory_;
+    // Saves of the open Group, in order
+    int groupDepth_ = 0;
+    std::vector<Write> pending_;
+    std::set<std::string> reported_;   // keys whose bad value was already told
 };
 
 template <class T>

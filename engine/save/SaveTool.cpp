@@ -1,5 +1,6 @@
 #include "engine/save/SaveTool.h"
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
 
@@ -136,66 +137,114 @@ std::optional<json> Fit(const std::string& tag, const json& value, const json* m
 int Get(SaveStore& store, const std::string& key, std::ostream& out, std::ostream& err) {
     auto stored = store.LoadRaw(key);
     if (!stored) {
-        err << "save: no value for \"" << key << "\"\n";
+        err << (store.Exists(key) ? "save: the value of \"" + key + "\" is unreadable\n"
+                                  : "save: no value for \"" + key + "\"\n");
         return kAbsent;
     }
     out << Plain((*stored)["v"]) << '\n';
     return kDone;
 }
 
-int Set(SaveStore& store, const std::string& key, const std::string& text, std::ostream& err) {
-    const json value = json::parse(text, nullptr, false);
-    if (value.is_discarded()) {
+int DumpAll(SaveStore& store, std::ostream& out, std::ostream& err) {
+    int exit = kDone;
+    for (const auto& key : store.Keys()) {
+        if (auto stored = store.LoadRaw(key)) {
+            out << key << ' ' << Plain((*stored)["v"]) << '\n';
+        } else {
+            err << "save: the value of \"" << key << "\" is unreadable\n";
+            exit = kAbsent;
+        }
+    }
+    return exit;
+}
+
+// The JSON of a value to set; nothing, with a line saying why, when it is not one
+std::optional<json> ParseValue(const std::string& text, std::ostream& err) {
+    if (SaveJsonDepth(text) > kMaxSaveDepth) {
+        err << "save: the JSON is nested deeper than " << kMaxSaveDepth << " levels\n";
+        return std::nullopt;
+    }
+    try {
+        return json::parse(text);
+    } catch (const json::out_of_range&) {
+        err << "save: a number in " << text << " is out of range for any stored value\n";
+    } catch (const json::exception&) {
         err << "save: not valid JSON: " << text << '\n';
+    }
+    return std::nullopt;
+}
+
+int Set(SaveStore& store, const std::string& key, const std::string& text, bool allowNew,
+        const std::vector<std::string>& knownKeys, std::ostream& err) {
+    const auto stored = store.LoadRaw(key);
+    if (!stored && store.Exists(key)) {
+        err << "save: the value of \"" << key << "\" is unreadable; nothing changed\n";
         return kRefused;
     }
-    const auto stored = store.LoadRaw(key);
+    if (!stored && !allowNew && std::find(knownKeys.begin(), knownKeys.end(), key) == knownKeys.end()) {
+        std::string known;
+        for (const auto& k : knownKeys) known += (known.empty() ? "" : ", ") + k;
+        err << "save: \"" << key << "\" is not a key of the game (" << known << "); add --new to create it\n";
+        return kRefused;
+    }
+    const auto fitted = FitSaveToolValue(key, text, stored, err);
+    if (!fitted) return kRefused;
+    return store.SaveRaw(key, fitted->tag, fitted->value) ? kDone : kRefused;
+}
+
+} // namespace
+
+std::optional<SaveToolValue> FitSaveToolValue(const std::string& key, const std::string& text,
+                                              const std::optional<json>& stored, std::ostream& err) {
+    const auto parsed = ParseValue(text, err);
+    if (!parsed) return std::nullopt;
+    const json& value = *parsed;
     const std::string storedTag = stored ? (*stored)["t"].get<std::string>() : "";
     // A new key, or an untyped list taking new elements, gets the type the JSON says
     const bool infer = !stored || (storedTag == kUntypedListTag && value.is_array());
     const std::string tag = infer ? InferTag(value) : storedTag;
     const bool recordList = tag.rfind("list:", 0) == 0 && tag != "list:int" && tag != "list:float";
-    const auto fitted = tag.empty() ? std::nullopt : Fit(tag, value, recordList ? &(*stored)["v"] : nullptr);
+    const json* model = recordList && stored ? &(*stored)["v"] : nullptr;
+    const auto fitted = tag.empty() ? std::nullopt : Fit(tag, value, model);
     if (!fitted) {
         if (stored)
-            err << "save: \"" << key << "\" holds " << Describe(storedTag) << "; " << Plain(value)
-                << " does not fit\n";
+            err << "save: \"" << key << "\" holds " << Describe(storedTag) << "; " << Plain(value) << " does not fit\n";
         else
             err << "save: no stored type holds " << Plain(value) << '\n';
-        return kRefused;
+        return std::nullopt;
     }
-    return store.SaveRaw(key, tag, *fitted) ? kDone : kRefused;
+    return SaveToolValue{tag, *fitted};
 }
 
-} // namespace
+std::string PlainSaveJson(const json& value) { return Plain(value); }
 
 int RunSaveTool(const std::vector<std::string>& args, const std::filesystem::path& dataDir,
-                std::ostream& out, std::ostream& err) {
-    const std::string command = args.empty() ? "" : args[0];
-    const bool wellFormed = (command == "dump" && args.size() == 1) ||
-                            (command == "get" && args.size() == 2) ||
-                            (command == "set" && args.size() == 3);
-    if (!wellFormed) {
-        err << "usage: velmoro save dump | get KEY | set KEY JSON [--data-dir D]\n";
-        return kRefused;
+                const std::vector<std::string>& knownKeys, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> words;
+    bool allowNew = false;
+    for (const auto& a : args) {
+        if (a == "--new")
+            allowNew = true;
+        else
+            words.push_back(a);
     }
-    // Reading never creates a store where there was none
-    std::error_code ec;
-    if (command != "set" && !std::filesystem::exists(dataDir / "save.db", ec)) {
-        if (command == "dump") return kDone;
-        err << "save: no value for \"" << args[1] << "\"\n";
-        return kAbsent;
+    const std::string command = words.empty() ? "" : words[0];
+    const bool wellFormed = (command == "dump" && words.size() == 1 && !allowNew) ||
+                            (command == "get" && words.size() == 2 && !allowNew) ||
+                            (command == "set" && words.size() == 3);
+    if (!wellFormed) {
+        err << "usage: velmoro save dump | get KEY | set KEY JSON [--new] [--data-dir D]\n";
+        return kRefused;
     }
     SaveStore store;
-    if (!store.Open(dataDir)) {
-        err << "save: cannot open the store in \"" << dataDir.string() << "\"\n";
-        return kRefused;
+    const bool reading = command != "set";
+    if (!store.Open(dataDir, reading ? SaveAccess::Read : SaveAccess::Edit)) {
+        err << "save: " << store.Problem() << '\n';
+        return reading ? kAbsent : kRefused;
     }
-    if (command == "get") return Get(store, args[1], out, err);
-    if (command == "set") return Set(store, args[1], args[2], err);
-    for (const auto& key : store.Keys())
-        if (auto stored = store.LoadRaw(key)) out << key << ' ' << Plain((*stored)["v"]) << '\n';
-    return kDone;
+    if (command == "get") return Get(store, words[1], out, err);
+    if (command == "set") return Set(store, words[1], words[2], allowNew, knownKeys, err);
+    return DumpAll(store, out, err);
 }
 
 } // namespace velmoro

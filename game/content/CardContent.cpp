@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/Log.h"
+#include "game/core/SaveKeys.h"
 #include "game/util/ContentFile.h"
 
 namespace velmoro {
@@ -21,13 +22,14 @@ struct Check : ContentCheck {
 
     void Name(const json& entry, const std::string& where, std::set<std::string>& seen, std::string& out) {
         if (!entry.contains("name")) return Fail(where + ".name", "missing");
-        if (!entry["name"].is_string() || entry["name"].get<std::string>().empty())
-            return Fail(where + ".name", "must be a non-empty string");
+        if (!entry["name"].is_string() || entry["name"].get<std::string>().empty() ||
+            entry["name"].get<std::string>().size() > kMaxCharacterName)
+            return Fail(where + ".name", "must be a non-empty string of at most " + std::to_string(kMaxCharacterName) + " bytes");
         out = entry["name"].get<std::string>();
         if (!seen.insert(out).second) Fail(where + ".name", "\"" + out + "\" is already the name of another character");
     }
 
-    // Four whole numbers, 0 or more: one per card level
+    // Four whole numbers, 0 to the most a stored count holds: one per card level
     void Levels(const json& entry, const std::string& where, const char* key, std::vector<int>& out) {
         const std::string field = where + "." + key;
         if (!entry.contains(key)) return Fail(field, "missing");
@@ -37,7 +39,9 @@ struct Check : ContentCheck {
         out.clear();
         for (size_t i = 0; i < v.size(); ++i) {
             int n = 0;
-            if (!DecodeSaveInt(v[i], n) || n < 0) return Fail(field + "[" + std::to_string(i) + "]", "must be a whole number, 0 or more");
+            if (!DecodeSaveInt(v[i], n) || n < 0 || n > kMaxCardAmount)
+                return Fail(field + "[" + std::to_string(i) + "]",
+                            "must be a whole number, 0 to " + std::to_string(kMaxCardAmount));
             out.push_back(n);
         }
     }
@@ -53,6 +57,11 @@ struct Check : ContentCheck {
     const json* List(const json& root, const char* key) {
         if (!root.contains(key) || !root[key].is_array() || root[key].empty()) {
             Fail(key, "missing (a non-empty list of characters)");
+            return nullptr;
+        }
+        if (root[key].size() > static_cast<size_t>(kMaxCharacters)) {
+            Fail(key, std::to_string(root[key].size()) + " characters are more than the game shows (" +
+                          std::to_string(kMaxCharacters) + ")");
             return nullptr;
         }
         return &root[key];

@@ -9,6 +9,10 @@ namespace velmoro {
 // content/cards.json: the characters and the records a first run starts from. Player characters
 // run stages and are numbered 0..P-1 in file order; opponent characters come only with the trade
 // opponent and are numbered 0..O-1 in their own list (their art: "card/o<j>/<level>").
+// The most characters of each list, and the longest name, the screens have room for
+inline constexpr int kMaxCharacters = 64;
+inline constexpr size_t kMaxCharacterName = 64;
+
 struct PlayerCharacter {
     std::string name;
     CardDB record;

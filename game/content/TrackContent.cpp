@@ -33,6 +33,8 @@ const std::string kRoad = "outside the road, " + Num(kTrackLeftBound) + " to " +
 struct Check : ContentCheck {
     explicit Check(const std::string& path) : ContentCheck("tracks", path) {}
     float finish = 0;
+    int rewardGroups = 0;
+    std::vector<std::pair<size_t, size_t>> lines;   // each gem line's first and past-last gem
 
 
 
@@ -91,10 +93,18 @@ struct Check : ContentCheck {
         return true;
     }
 
+    // A list of at most `most` entries: beyond that the whole list is refused with one line
+    bool Within(const json* list, const std::string& field, size_t most, const char* what) {
+        if (!list || list->size() <= most) return true;
+        Fail(field, std::to_string(list->size()) + " " + what + " are more than a track holds (" + std::to_string(most) + ")");
+        return false;
+    }
+
     void Path(const json& root, TrackContent& track) {
         if (!root.contains("path") || !root["path"].is_array() || root["path"].size() < 2)
             return Fail("path", "missing (a list of at least two points [x, y, z])");
         const json& points = root["path"];
+        if (!Within(&points, "path", kMaxPathPoints, "points")) return;
         for (size_t i = 0; i < points.size(); ++i) {
             const json& p = points[i];
             glm::vec3 v{0.0f};
@@ -102,6 +112,10 @@ struct Check : ContentCheck {
             for (size_t k = 0; good && k < 3; ++k) good = DecodeSaveFloat(p[k], v[static_cast<int>(k)]);
             if (!good) {
                 Fail(Index("path", i), "must be a point [x, y, z] of numbers");
+                continue;
+            }
+            if (std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}) > kMaxTrackCoordinate) {
+                Fail(Index("path", i), "is farther out than " + Num(kMaxTrackCoordinate) + " in some direction");
                 continue;
             }
             if (!track.path.empty() && v == track.path.back()) {
@@ -117,11 +131,14 @@ struct Check : ContentCheck {
         const float length = track.MinimumLength();
         if (track.finish <= 0 || track.finish > length)
             Fail("finish", Num(track.finish) + " is not on the path, which is at least " + Num(length) + " long");
+        else if (track.finish > kMaxTrackFinish)
+            Fail("finish", Num(track.finish) + " is longer than a stage runs (" + Num(kMaxTrackFinish) + ")");
         finish = track.finish;
     }
 
     void GateRows(const json& root, TrackContent& track) {
         const json* rows = List(root, "", "gateRows");
+        if (!Within(rows, "gateRows", kMaxGateRows, "rows")) return;
         for (size_t i = 0; rows && i < rows->size(); ++i) {
             const std::string where = Index("gateRows", i);
             const json& r = (*rows)[i];
@@ -134,9 +151,10 @@ struct Check : ContentCheck {
                 Fail(where + ".gates", "missing (a list of gates side by side)");
                 continue;
             }
+            if (!Within(gates, where + ".gates", kMaxGatesInRow, "gates")) continue;
             row.width = DefaultGateWidth(static_cast<int>(gates->size()));
-            if (OptionalNumber(r, where + ".", "width", row.width) && row.width <= 0)
-                Fail(where + ".width", "must be more than 0");
+            if (OptionalNumber(r, where + ".", "width", row.width) && (row.width <= 0 || row.width > kTrackRightBound - kTrackLeftBound))
+                Fail(where + ".width", Num(row.width) + " must be more than 0 and at most the road's width");
             for (size_t g = 0; g < gates->size(); ++g) {
                 const std::string gw = where + "." + Index("gates", g);
                 const json& gj = (*gates)[g];
@@ -163,8 +181,11 @@ struct Check : ContentCheck {
     }
 
     void RewardGroups(const json& list, const std::string& where, std::set<std::string>& names,
-                      std::vector<RewardGroup>& out) {
+                      std::vector<RewardGroup>& out, int depth = 1) {
+        if (depth > kMaxRewardDepth) return Fail(where, "groups nest deeper than " + std::to_string(kMaxRewardDepth) + " levels");
         for (size_t i = 0; i < list.size(); ++i) {
+            if (++rewardGroups > kMaxRewardGroups)
+                return Fail(where, "more than " + std::to_string(kMaxRewardGroups) + " reward groups in the track");
             const std::string gw = where + "[" + std::to_string(i) + "]";
             const json& g = list[i];
             if (!Object(g, gw)) continue;
@@ -184,6 +205,7 @@ struct Check : ContentCheck {
                     Fail(gw + ".active", "must be true or false");
             }
             const json* gates = List(g, gw + ".", "gates");
+            if (!Within(gates, gw + ".gates", kMaxRewardGatesInGroup, "gates")) gates = nullptr;
             for (size_t k = 0; gates && k < gates->size(); ++k) {
                 const std::string kw = gw + "." + Index("gates", k);
                 RewardGateEntry gate;
@@ -197,13 +219,14 @@ struct Check : ContentCheck {
                 group.gates.push_back(gate);
             }
             if (const json* children = List(g, gw + ".", "children"))
-                RewardGroups(*children, gw + ".children", names, group.children);
+                RewardGroups(*children, gw + ".children", names, group.children, depth + 1);
             out.push_back(std::move(group));
         }
     }
 
     void Traps(const json& root, TrackContent& track) {
         const json* traps = List(root, "", "traps");
+        if (!Within(traps, "traps", kMaxTraps, "traps")) return;
         for (size_t i = 0; traps && i < traps->size(); ++i) {
             const std::string where = Index("traps", i);
             const json& t = (*traps)[i];
@@ -223,6 +246,7 @@ struct Check : ContentCheck {
 
     void Gems(const json& root, TrackContent& track) {
         const json* gems = List(root, "", "gems");
+        if (!Within(gems, "gems", kMaxTrackGems, "gem lines")) return;
         for (size_t i = 0; gems && i < gems->size(); ++i) {
             const std::string where = Index("gems", i);
             const json& g = (*gems)[i];
@@ -234,21 +258,58 @@ struct Check : ContentCheck {
                 Fail(where + ".count", "must be a whole number, 1 or more");
                 continue;
             }
+            const size_t room = static_cast<size_t>(kMaxTrackGems) - std::min(track.gems.size(), static_cast<size_t>(kMaxTrackGems));
+            if (static_cast<size_t>(count) > room) {
+                Fail(where + ".count", std::to_string(count) + " gems would make more than a track holds (" +
+                                           std::to_string(kMaxTrackGems) + " in all)");
+                return;
+            }
             if (count > 1) {
                 if (!Number(g, where + ".", "spacing", spacing)) continue;
-                if (spacing <= 0) {
-                    Fail(where + ".spacing", "must be more than 0");
+                if (spacing < kGemGap) {
+                    Fail(where + ".spacing", Num(spacing) + " puts gems on each other (" + Num(kGemGap) + " or more)");
                     continue;
                 }
             }
             const float last = first.at + spacing * static_cast<float>(count - 1);
-            if (last > finish) Fail(where, "the line of " + std::to_string(count) + " runs past the finish, to " + Num(last));
+            if (last > finish) {
+                Fail(where, "the line of " + std::to_string(count) + " runs past the finish, to " + Num(last));
+                continue;
+            }
             for (int k = 0; k < count; ++k) track.gems.push_back({first.at + spacing * static_cast<float>(k), first.x});
+            lines.push_back({track.gems.size() - static_cast<size_t>(count), track.gems.size()});
         }
+        Overlaps(track.gems);
+    }
+
+    // Gems of different lines standing on each other: sorted along the road, each is compared only
+    // with the ones less than a gap ahead. One line for the first such pair, with how many there are
+    void Overlaps(const std::vector<TrackSpot>& gems) {
+        std::vector<size_t> order(gems.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return gems[a].at < gems[b].at; });
+        auto lineOf = [&](size_t gem) {
+            size_t l = 0;
+            while (l + 1 < lines.size() && gem >= lines[l].second) ++l;
+            return l;
+        };
+        int pairs = 0;
+        std::string first;
+        for (size_t i = 0; i < order.size(); ++i)
+            for (size_t j = i + 1; j < order.size() && gems[order[j]].at - gems[order[i]].at < kGemGap; ++j) {
+                if (std::fabs(gems[order[j]].x - gems[order[i]].x) >= kGemGap) continue;
+                if (++pairs == 1) {
+                    const size_t a = std::min(lineOf(order[i]), lineOf(order[j])), b = std::max(lineOf(order[i]), lineOf(order[j]));
+                    first = Index("gems", a) + " and " + Index("gems", b) + " put gems on each other at " +
+                            Num(gems[order[i]].at);
+                }
+            }
+        if (pairs > 0) Fail("gems", first + (pairs > 1 ? " (" + std::to_string(pairs) + " such pairs)" : ""));
     }
 
     void JumpPads(const json& root, TrackContent& track) {
         const json* pads = List(root, "", "jumpPads");
+        if (!Within(pads, "jumpPads", kMaxJumpPads, "jump pads")) return;
         for (size_t i = 0; pads && i < pads->size(); ++i) {
             TrackSpot pad;
             if (Spot((*pads)[i], Index("jumpPads", i), pad)) track.jumpPads.push_back(pad);
@@ -312,17 +373,43 @@ bool ParseTrack(const std::string& text, const std::string& path, TrackContent& 
     return true;
 }
 
+namespace {
+
+// The highest N of the folder's track<N>.json files; -1 when there is none
+int HighestTrackNumber(const std::string& dir) {
+    int highest = -1;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() < 11 || name.rfind("track", 0) != 0 || name.substr(name.size() - 5) != ".json") continue;
+        const std::string digits = name.substr(5, name.size() - 10);
+        if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (digits.size() > 1 && digits[0] == '0') continue;
+        highest = std::max(highest, std::stoi(digits));
+    }
+    return highest;
+}
+
+} // namespace
+
 bool LoadTracks(const std::string& dir, std::vector<TrackContent>& out) {
     std::vector<TrackContent> tracks;
     bool ok = true;
-    for (int i = 0;; ++i) {
+    const int highest = HighestTrackNumber(dir);
+    if (highest >= kMaxTracks) {
+        Log::Error("tracks: " + dir + ": track" + std::to_string(highest) + ".json is beyond the " +
+                   std::to_string(kMaxTracks) + " tracks the game takes");
+        return false;
+    }
+    for (int i = 0; i <= std::max(highest, 0); ++i) {
         const std::string path = (std::filesystem::path(dir) / ("track" + std::to_string(i) + ".json")).string();
         if (!std::filesystem::exists(path)) {
-            if (i == 0) {
-                Log::Error("tracks: " + path + ": missing (the tracks start at track0.json)");
-                return false;
-            }
-            break;
+            Log::Error("tracks: " + path + ": missing (" +
+                       (i == 0 ? std::string("the tracks start at track0.json")
+                               : "the tracks are numbered without gaps up to track" + std::to_string(highest) + ".json") +
+                       ")");
+            ok = false;
+            continue;
         }
         TrackContent track;
         if (LoadTrack(path, track))

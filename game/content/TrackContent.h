@@ -32,6 +32,23 @@ namespace velmoro {
 inline constexpr float kTrackLeftBound = -17.5f;
 inline constexpr float kTrackRightBound = 18.0f;
 
+// What one track can hold: a file asking for more is refused, so a typo cannot ask for billions of
+// pieces. Several times the longest and fullest track the game ships
+inline constexpr int kMaxPathPoints = 256;
+inline constexpr float kMaxTrackCoordinate = 100000.0f;   // each path coordinate, either way
+inline constexpr float kMaxTrackFinish = 20000.0f;
+inline constexpr int kMaxGateRows = 200;
+inline constexpr int kMaxGatesInRow = 6;
+inline constexpr int kMaxRewardGroups = 64;   // in the whole tree
+inline constexpr int kMaxRewardDepth = 8;
+inline constexpr int kMaxRewardGatesInGroup = 32;
+inline constexpr int kMaxTraps = 200;
+inline constexpr int kMaxTrackGems = 1000;   // gems, lines spread out
+inline constexpr int kMaxJumpPads = 100;
+// Gems closer than this along and across the road overlap: each pair would touch every frame
+inline constexpr float kGemGap = 1.5f;
+inline constexpr int kMaxTracks = 100;
+
 // A place on the track: distance along the path, sideways offset
 struct TrackSpot {
     float at = 0;
@@ -97,8 +114,8 @@ bool LoadTrack(const std::string& path, TrackContent& out);
 // The same for text already read (path only names it in errors)
 bool ParseTrack(const std::string& text, const std::string& path, TrackContent& out);
 
-// Every track of the folder: track0.json, track1.json, ... up to the first number that has no
-// file. At least one is needed, and the first track must carry the reward-gate arrangement that
+// Every track of the folder: track0.json, track1.json, ... up to the highest number there is; a
+// number missing below it is an error line (the numbering has no gaps). At least one is needed, and the first track must carry the reward-gate arrangement that
 // later passes swap in: a group "GateRewardMoving2" and a group "GateRewardMovingParent" with at
 // least one child. False (after the error lines) when any file is missing or faulty.
 bool LoadTracks(const std::string& dir, std::vector<TrackContent>& out);

@@ -1,5 +1,7 @@
 #include "game/core/SaveKeys.h"
 
+#include <cstdio>
+
 #include "engine/platform/Log.h"
 
 namespace velmoro {
@@ -39,6 +41,10 @@ std::vector<int> MendLevels(const json& record, const char* field, const std::ve
         } else if (counts && value < 0) {
             mend.Fault(where + ": " + field + "[" + std::to_string(level) + "] is " + std::to_string(value) +
                        "; using the default");
+        } else if (counts && value > kMaxCardAmount) {
+            mend.Fault(where + ": " + field + "[" + std::to_string(level) + "] is " + std::to_string(value) +
+                       "; using " + std::to_string(kMaxCardAmount));
+            out[level] = kMaxCardAmount;
         } else {
             out[level] = value;
         }
@@ -101,6 +107,40 @@ std::vector<R> LoadMended(const SaveKey<std::vector<R>>& key, const std::vector<
 }
 
 } // namespace
+
+void ReportOutOfRange(const char* key, double value, double low, double high, double used) {
+    auto show = [](double v) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.10g", v);
+        return std::string(text);
+    };
+    Log::Error(std::string("save: \"") + key + "\" is " + show(value) + ", outside " + show(low) + ".." + show(high) +
+               "; using " + show(used));
+}
+
+int SaturatedAdd(int a, int b, int limit) {
+    const long long sum = static_cast<long long>(a) + b;
+    if (sum > limit) return limit;
+    if (sum < -static_cast<long long>(limit)) return -limit;
+    return static_cast<int>(sum);
+}
+
+std::vector<std::string> SaveKeys::Names() {
+    return {StageNum.name,   TmpStageNum.name,   CardDBs.name,         OpponentCardDBs.name, IsTradeUI.name,
+            gems.name,       isCardPackOpened.name, Percentage.name,   currentCharNo.name,   favorGradetList.name,
+            favorabilityList.name, slotStateList.name, slotstatesList, isIllustTutorial.name, buyCount.name,
+            soundOn.name,    hapticsOn.name,
+            "ConsentDecision"};   // written by the consent SDK
+}
+
+int LoadPendingReplay(int characterCount) {
+    if (!SaveKeys::TmpStageNum.Exists()) return 0;
+    const int stored = SaveKeys::TmpStageNum.Load();
+    if (stored >= 0 && stored < characterCount) return stored;
+    ReportOutOfRange(SaveKeys::TmpStageNum.name, stored, 0, characterCount - 1, 0);
+    SaveKeys::TmpStageNum.Save(0);
+    return 0;
+}
 
 std::vector<CardDB> LoadCardDBs(const std::vector<CardDB>& defaults) {
     return LoadMended(SaveKeys::CardDBs, defaults);

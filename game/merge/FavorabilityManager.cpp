@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/save/SaveStore.h"
 #include "engine/sdk/MessagingSdk.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/Scene.h"
@@ -145,6 +146,8 @@ void FavorabilityManager::SaveFavorData() {
             states[static_cast<size_t>(i)] = slot && slot->IsOccupied && slot->token ? slot->token->level : 0;
         }
     }
+    // One board change is one commit: a kill never leaves affection saved without its board
+    SaveStore::Group together;
     SaveKeys::favorabilityList.Save(favorabilityList);
     SaveKeys::currentCharNo.Save(currentCharNo);
     SaveKeys::slotStateList.Save(slotStateList);

@@ -98,6 +98,8 @@ void ADActionManager::EarnEpicCard() {
     Log::Info(std::to_string(r.currentCardLevel + 1));
     for (int i = r.currentCardLevel + 1; i <= kEpicRewardTopLevel; ++i) ++r.currentCardAmount[static_cast<size_t>(i)];
     r.currentCardLevel = 0;
+    // The cards and the progress, all or nothing
+    SaveStore::Group together;
     SaveKeys::CardDBs.Save(gm->cardManager->cardDBs);
 
     // After a replay StageNum holds the replayed character, not the progress: the replay ends the

@@ -64,8 +64,9 @@ void EndingUI::Continue() {
     if (continued_) return;
     continued_ = true;
 
-    // Written in this order: the progress, then the cards, then the card pack flag
+    // Written in this order, all or nothing: the progress, then the cards, then the card pack flag
     const bool replay = gm->TmpStageNum != 0;
+    std::optional<SaveStore::Group> together(std::in_place);
     if (replay) {
         gm->TmpStageNum = 0;
         SaveKeys::TmpStageNum.Save(0);
@@ -76,6 +77,7 @@ void EndingUI::Continue() {
     SaveKeys::CardDBs.Save(gm->cardManager->cardDBs);
     gm->isCardPackOpened = false;
     SaveKeys::isCardPackOpened.Save(false);
+    together.reset();
     if (ui->canvas) ui->canvas->SetActive(false);
 
     if (!replay && gm->StageNum == kTradeAfterStage) {

@@ -51,9 +51,10 @@ void GameManager::Awake() {
         StageNum = SaveKeys::StageNum.Load();
         cardManager->cardDBs = LoadCardDBs(cardManager->cardDBs);
         cardManager->opponentCardDBs = LoadOpponentCardDBs(cardManager->opponentCardDBs);
-        if (SaveKeys::TmpStageNum.Exists()) TmpStageNum = SaveKeys::TmpStageNum.Load();
+        TmpStageNum = LoadPendingReplay(static_cast<int>(cardManager->cardDBs.size()));
     } else {
         // First run: the scene data's progress becomes the stored one
+        SaveStore::Group together;
         SaveKeys::StageNum.Save(StageNum);
         SaveKeys::CardDBs.Save(cardManager->cardDBs);
         SaveKeys::OpponentCardDBs.Save(cardManager->opponentCardDBs);
@@ -180,13 +181,13 @@ Routine GameManager::CardPack() {
 void GameManager::GoToMerge() { SceneManager::LoadScene("MergeScene"); }
 
 void GameManager::GainGems(int value) {
-    gems += value;
+    gems = SaturatedAdd(gems, value, kMaxGems);
     SaveKeys::gems.Save(gems);
     if (auto ui = UIManager::Instance()) ui->RefreshGemCount();
 }
 
 void GameManager::SpendGems(int value) {
-    gems -= value;
+    gems = SaturatedAdd(gems, -value, kMaxGems);
     SaveKeys::gems.Save(gems);
     if (auto ui = UIManager::Instance()) ui->RefreshGemCount();
 }

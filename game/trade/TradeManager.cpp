@@ -97,6 +97,7 @@ void TradeManager::Awake() {
             cards.cardDBs = LoadCardDBs(cards.cardDBs);
             cards.opponentCardDBs = LoadOpponentCardDBs(cards.opponentCardDBs);
         } else {
+            SaveStore::Group together;
             SaveKeys::CardDBs.Save(cards.cardDBs);
             SaveKeys::OpponentCardDBs.Save(cards.opponentCardDBs);
         }
@@ -263,7 +264,9 @@ Routine TradeManager::EndOfTrade() {
             amounts[card.star] += 1;
         }
 
-        // 5. The player's cards left their counts when thrown; this makes losses and gains permanent
+        // 5. The player's cards left their counts when thrown; this makes losses and gains permanent,
+        // both sides at once
+        SaveStore::Group together;
         SaveKeys::CardDBs.Save(cardManager->cardDBs);
         SaveKeys::OpponentCardDBs.Save(cardManager->opponentCardDBs);
     }

@@ -8,9 +8,12 @@
 #include <iterator>
 #include <thread>
 
-#include <signal.h>     // Required for: kill()
-#include <sys/wait.h>   // Required for: waitpid()
-#include <unistd.h>     // Required for: fork(), pipe()
+#include <signal.h>         // Required for: kill()
+#include <sys/resource.h>   // Required for: setrlimit()
+#include <sys/wait.h>       // Required for: waitpid()
+#include <unistd.h>         // Required for: fork(), pipe()
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +42,35 @@ protected:
 std::string ReadFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs body in a child process and gives its exit code (128 + signal when killed). Faults the
+// parent must not share (a file size limit, a dropped user id) happen there
+int InChild(const std::function<int()>& body) {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(body());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The files whose names start with save.db.broken- in dir
+std::vector<fs::path> MovedAside(const fs::path& dir) {
+    std::vector<fs::path> aside;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().rfind("save.db.broken-", 0) == 0) aside.push_back(entry.path());
+    std::sort(aside.begin(), aside.end());
+    return aside;
+}
+
+// Runs sql on dir's save.db through a plain connection, as a hand edit would
+void Edit(const fs::path& dir, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "save.db").c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
 }
 
 TEST_F(SaveStoreTest, EveryValueTypeRoundTripsExactlyAndSurvivesReopen) {
@@ -253,6 +285,235 @@ TEST(SaveStore, KilledWriterKeepsItsLastCompletedSave) {
         EXPECT_LE(stored, last + 1);   // at most the one committed but not yet reported
         EXPECT_EQ(log.Errors(), 0);
     }
+}
+
+TEST(SaveStore, OneGameAtATimeWhileTheToolStillReads) {
+    TempDir dir;
+    SaveStore game;
+    ASSERT_TRUE(game.Open(dir.path()));
+    game.Save("StageNum", 4);
+    {
+        LogCapture log;
+        SaveStore second;
+        EXPECT_FALSE(second.Open(dir.path()));
+        EXPECT_EQ(log.Errors(), 1);
+        EXPECT_TRUE(log.Contains("another game is using the store"));
+        EXPECT_FALSE(second.Save("StageNum", 2));
+    }
+    SaveStore edit;
+    EXPECT_FALSE(edit.Open(dir.path(), SaveAccess::Edit));
+    EXPECT_NE(edit.Problem().find("a game is using the store"), std::string::npos);
+    SaveStore read;
+    ASSERT_TRUE(read.Open(dir.path(), SaveAccess::Read));
+    EXPECT_EQ(read.Load<int>("StageNum"), 4);
+    // The lock goes with the game
+    game.Close();
+    EXPECT_TRUE(edit.Open(dir.path(), SaveAccess::Edit));
+}
+
+TEST(SaveStore, GroupedSavesLandTogetherOrNotAtAll) {
+    TempDir dir;
+    {
+        SaveStore store;
+        ASSERT_TRUE(store.Open(dir.path()));
+        store.Save("StageNum", 1);
+        store.Save("CardDB", std::vector<int>{1});
+    }
+    // Killed inside the group: neither value, though both were "saved" and read back
+    EXPECT_EQ(128 + SIGKILL, InChild([&] {
+                  SaveStore store;
+                  if (!store.Open(dir.path())) return 3;
+                  SaveStore::Group together(store);
+                  store.Save("StageNum", 2);
+                  store.Save("CardDB", std::vector<int>{1, 2});
+                  if (store.Load<int>("StageNum") != 2 || store.Keys().size() != 2) return 4;
+                  kill(getpid(), SIGKILL);
+                  return 5;
+              }));
+    SaveStore store;
+    ASSERT_TRUE(store.Open(dir.path()));
+    EXPECT_EQ(store.Load<int>("StageNum"), 1);
+    EXPECT_EQ(store.Load<std::vector<int>>("CardDB"), std::vector<int>{1});
+    // Ended: both, in one commit, and a nested group ends with the outer one
+    {
+        SaveStore::Group outer(store);
+        store.Save("StageNum", 2);
+        {
+            SaveStore::Group inner(store);
+            store.Delete("CardDB");
+        }
+        SaveStore peek;
+        ASSERT_TRUE(peek.Open(dir.path(), SaveAccess::Read));
+        EXPECT_EQ(peek.Load<int>("StageNum"), 1);
+    }
+    store.Close();
+    ASSERT_TRUE(store.Open(dir.path()));
+    EXPECT_EQ(store.Load<int>("StageNum"), 2);
+    EXPECT_FALSE(store.Exists("CardDB"));
+}
+
+TEST(SaveStore, AStoreThatCannotBeWrittenIsToldOnceAndPlaysOnFromMemory) {
+    // A full disk in the middle of a session: the file size limit stands in for it
+    TempDir dir;
+    EXPECT_EQ(0, InChild([&] {
+                  signal(SIGXFSZ, SIG_IGN);
+                  LogCapture log;
+                  SaveStore store;
+                  if (!store.Open(dir.path()) || !store.Save("StageNum", 1)) return 3;
+                  const rlimit limit{0, RLIM_INFINITY};
+                  setrlimit(RLIMIT_FSIZE, &limit);
+                  for (int stage = 2; stage <= 50; ++stage) {
+                      SaveStore::Group together(store);
+                      store.Save("StageNum", stage);
+                      store.Save("CardDB", std::vector<int>(300, stage));
+                  }
+                  if (!store.InMemory() || store.Load<int>("StageNum") != 50) return 4;
+                  if (store.Load<std::vector<int>>("CardDB") != std::vector<int>(300, 50)) return 5;
+                  if (log.Errors() != 1 || !log.Contains("kept in memory only")) return 6;
+                  return 0;
+              }));
+    // The same at open, on a fresh store
+    TempDir full;
+    EXPECT_EQ(0, InChild([&] {
+                  signal(SIGXFSZ, SIG_IGN);
+                  const rlimit limit{0, RLIM_INFINITY};
+                  setrlimit(RLIMIT_FSIZE, &limit);
+                  LogCapture log;
+                  SaveStore store;
+                  if (!store.Open(full.path()) || !store.InMemory() || !store.Save("gems", 3)) return 3;
+                  if (log.Errors() != 1 || !log.Contains("kept in memory only")) return 4;
+                  return store.Load<int>("gems") == 3 ? 0 : 5;
+              }));
+    // A sound store the game may not write (a read-only file; as root, only another user sees it so)
+    TempDir ro;
+    {
+        SaveStore store;
+        ASSERT_TRUE(store.Open(ro.path()));
+        store.Save("StageNum", 7);
+    }
+    fs::permissions(ro.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(ro.path() / "save.db", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    TempDir empty;
+    fs::permissions(empty.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                      fs::perms::others_exec);
+    EXPECT_EQ(0, InChild([&] {
+                  if (geteuid() == 0 && setuid(65534) != 0) return 2;
+                  LogCapture log;
+                  SaveStore store;
+                  if (!store.Open(ro.path()) || !store.InMemory()) return 3;
+                  if (store.Load<int>("StageNum") != 7 || !store.Save("StageNum", 8) || store.Load<int>("StageNum") != 8) return 4;
+                  if (log.Errors() != 1 || !log.Contains("cannot write") || log.Contains("moved aside")) return 5;
+                  SaveStore fresh;
+                  if (!fresh.Open(empty.path()) || !fresh.InMemory() || !fresh.Keys().empty()) return 6;
+                  if (!log.Contains("cannot create") || log.Contains("cannot be moved aside")) return 7;
+                  return 0;
+              }));
+    EXPECT_EQ(ReadFile(ro.path() / "save.db").size(), fs::file_size(ro.path() / "save.db"));
+    fs::permissions(empty.path(), fs::perms::owner_all);
+}
+
+TEST(SaveStore, ALogThatSqliteWouldDropIsKeptAsideWithALine) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& dir)> damage;
+    };
+    // A store left with its saves still in the log, as a killed game leaves it
+    auto killedWithLog = [](const fs::path& dir) {
+        return InChild([&] {
+            SaveStore store;
+            if (!store.Open(dir)) return 3;
+            store.Save("StageNum", 5);
+            kill(getpid(), SIGKILL);
+            return 4;
+        });
+    };
+    const Case cases[] = {
+        {"empty file beside a full log", [](const fs::path& dir) { fs::resize_file(dir / "save.db", 0); }},
+        {"log header damaged", [](const fs::path& dir) {
+             std::fstream log(dir / "save.db-wal", std::ios::in | std::ios::out | std::ios::binary);
+             log.seekp(12);
+             log.put('\x55');
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ASSERT_EQ(killedWithLog(dir.path()), 128 + SIGKILL);
+        ASSERT_GT(fs::file_size(dir.path() / "save.db-wal"), 0u);
+        c.damage(dir.path());
+        const std::string damagedLog = ReadFile(dir.path() / "save.db-wal");
+        LogCapture lines;
+        SaveStore store;
+        ASSERT_TRUE(store.Open(dir.path()));
+        EXPECT_EQ(lines.Errors(), 1);
+        EXPECT_TRUE(lines.Contains("moved it to"));
+        const auto aside = MovedAside(dir.path());
+        ASSERT_GE(aside.size(), 2u);
+        EXPECT_EQ(ReadFile(aside[0].string() + "-wal"), damagedLog);
+    }
+    // The same kill with nothing damaged keeps the value
+    TempDir dir;
+    ASSERT_EQ(killedWithLog(dir.path()), 128 + SIGKILL);
+    SaveStore store;
+    ASSERT_TRUE(store.Open(dir.path()));
+    EXPECT_EQ(store.Load<int>("StageNum"), 5);
+    EXPECT_TRUE(MovedAside(dir.path()).empty());
+}
+
+TEST(SaveStore, AStoreWithMoreThanTheGamesTableIsBrokenAndRunsNothing) {
+    const char* edits[] = {
+        "CREATE TRIGGER t AFTER INSERT ON save BEGIN INSERT INTO save VALUES (new.key || 'x', new.value); END",
+        "CREATE VIEW v AS SELECT * FROM save",
+        "CREATE TABLE extra (a)",
+        "CREATE INDEX i ON save (value)",
+        "DROP TABLE save; CREATE TABLE save (key, value, extra)",
+    };
+    for (const char* sql : edits) {
+        SCOPED_TRACE(sql);
+        TempDir dir;
+        {
+            SaveStore store;
+            ASSERT_TRUE(store.Open(dir.path()));
+            store.Save("StageNum", 3);
+        }
+        Edit(dir.path(), sql);
+        LogCapture log;
+        SaveStore store;
+        ASSERT_TRUE(store.Open(dir.path()));
+        EXPECT_TRUE(log.Contains("the schema is not the game's"));
+        EXPECT_EQ(MovedAside(dir.path()).size(), 1u);
+        EXPECT_TRUE(store.Save("StageNum", 4));
+        EXPECT_EQ(store.Keys(), std::vector<std::string>{"StageNum"});
+    }
+}
+
+TEST_F(SaveStoreTest, TheLogIsFoldedInDuringSavesThatNeverPause) {
+    const auto wal = dir.path() / "save.db-wal";
+    std::uintmax_t largest = 0;
+    for (int i = 0; i < 30000; ++i) {
+        ASSERT_TRUE(store.Save("gems", i));
+        if (i % 500 == 0) largest = std::max(largest, fs::file_size(wal));
+    }
+    // Without a checkpoint the log would hold every save: more than 100 MB
+    EXPECT_LT(largest, 20u << 20) << "largest log " << largest << " bytes";
+}
+
+TEST_F(SaveStoreTest, ABadStoredValueIsToldOncePerKeyUntilItIsSavedAgain) {
+    store.Save("gems", std::string("many"));
+    // Written by hand: printing JSON this deep would itself overflow the stack
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    Edit(dir.path(), ("INSERT INTO save VALUES ('deep', '{\"t\": \"list\", \"v\": " + deep + "}')").c_str());
+    LogCapture log;
+    for (int read = 0; read < 5; ++read) {
+        EXPECT_EQ(store.Load<int>("gems"), 0);
+        EXPECT_TRUE(store.Load<std::vector<int>>("deep").empty());
+    }
+    EXPECT_EQ(log.Count("\"gems\" is not an int"), 1);
+    EXPECT_EQ(log.Count("\"deep\" is nested deeper than"), 1);
+    store.Save("gems", std::string("more"));
+    EXPECT_EQ(store.Load<int>("gems"), 0);
+    EXPECT_EQ(log.Count("\"gems\" is not an int"), 2);
 }
 
 } // namespace

@@ -1,10 +1,16 @@
 #include "engine/save/SaveTool.h"
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <sstream>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include "engine/platform/Log.h"
 #include "engine/save/SaveStore.h"
 #include "tests/engine/save/SaveTestSupport.h"
 
@@ -13,6 +19,8 @@ using velmoro::test::Probe;
 using velmoro::test::TempDir;
 
 namespace {
+
+const std::vector<std::string> kKnown = {"StageNum", "gems", "Percentage", "isCardPackOpened", "CardDB"};
 
 struct ToolRun {
     int exit;
@@ -23,7 +31,7 @@ class SaveToolTest : public ::testing::Test {
 protected:
     ToolRun Tool(std::vector<std::string> args) {
         std::ostringstream out, err;
-        const int exit = RunSaveTool(args, dir.path(), out, err);
+        const int exit = RunSaveTool(args, dir.path(), kKnown, out, err);
         return {exit, out.str(), err.str()};
     }
     // Values written by the game, through the typed API
@@ -43,7 +51,6 @@ protected:
 };
 
 TEST_F(SaveToolTest, DumpAndGetPrintPlainJsonSortedByKey) {
-    EXPECT_EQ(Tool({"dump"}).out, "");
     GameSaves();
     const ToolRun dump = Tool({"dump"});
     EXPECT_EQ(dump.exit, 0);
@@ -130,7 +137,7 @@ TEST_F(SaveToolTest, NewKeyTakesTheTypeItsJsonSays) {
         {"null", "null", 2, [](SaveStore& s) { return !s.Exists("null"); }},
         {"mixed", "[1, \"a\"]", 2, [](SaveStore& s) { return !s.Exists("mixed"); }},
     };
-    for (const auto& c : cases) EXPECT_EQ(Tool({"set", c.key, c.json}).exit, c.exit) << c.key;
+    for (const auto& c : cases) EXPECT_EQ(Tool({"set", c.key, c.json, "--new"}).exit, c.exit) << c.key;
     SaveStore store;
     ASSERT_TRUE(store.Open(dir.path()));
     for (const auto& c : cases) EXPECT_TRUE(c.loads(store)) << c.key;
@@ -146,6 +153,103 @@ TEST_F(SaveToolTest, MalformedCommandsAreUsageErrors) {
         EXPECT_EQ(run.exit, 2);
         EXPECT_NE(run.err.find("usage:"), std::string::npos);
     }
+}
+
+// Every file of a directory with its content, to show that nothing changed
+std::map<std::string, std::string> Snapshot(const std::filesystem::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[entry.path().filename().string()] = {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    return files;
+}
+
+TEST_F(SaveToolTest, ReadingAMissingOrDamagedStoreReportsItAndChangesNothing) {
+    for (const auto& args : std::vector<std::vector<std::string>>{{"dump"}, {"get", "gems"}}) {
+        const ToolRun run = Tool(args);
+        EXPECT_EQ(run.exit, 1);
+        EXPECT_EQ(run.err, "save: no store in \"" + dir.path().string() + "\"\n");
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    }
+    std::ofstream(dir.path() / "save.db", std::ios::binary) << std::string(4096, 'x');
+    const auto before = Snapshot(dir.path());
+    for (const auto& args : std::vector<std::vector<std::string>>{{"dump"}, {"get", "gems"}}) {
+        const ToolRun run = Tool(args);
+        EXPECT_EQ(run.exit, 1);
+        EXPECT_NE(run.err.find("is not a usable store"), std::string::npos) << run.err;
+        EXPECT_EQ(Snapshot(dir.path()), before);
+    }
+}
+
+TEST_F(SaveToolTest, ReadsWhileAGameRunsButDoesNotWrite) {
+    SaveStore game;
+    ASSERT_TRUE(game.Open(dir.path()));
+    game.Save("gems", 5);
+    EXPECT_EQ(Tool({"get", "gems"}).out, "5\n");
+    EXPECT_EQ(Tool({"dump"}).out, "gems 5\n");
+    const ToolRun set = Tool({"set", "gems", "9"});
+    EXPECT_EQ(set.exit, 2);
+    EXPECT_NE(set.err.find("a game is using the store"), std::string::npos) << set.err;
+    EXPECT_EQ(game.Load<int>("gems"), 5);
+}
+
+TEST_F(SaveToolTest, SetRefusesAnUnknownKeyUnlessToldItIsNew) {
+    GameSaves();
+    const ToolRun typo = Tool({"set", "StageNumm", "3"});
+    EXPECT_EQ(typo.exit, 2);
+    EXPECT_EQ(typo.err, "save: \"StageNumm\" is not a key of the game (StageNum, gems, Percentage, isCardPackOpened, "
+                        "CardDB); add --new to create it\n");
+    EXPECT_EQ(Tool({"get", "StageNumm"}).exit, 1);
+    EXPECT_EQ(Tool({"set", "StageNum", "3"}).exit, 0);    // known, not stored yet
+    EXPECT_EQ(Tool({"set", "name", "\"x\""}).exit, 0);   // stored, though not one of the game's
+    EXPECT_EQ(Tool({"set", "StageNumm", "3", "--new"}).exit, 0);
+    EXPECT_EQ(Tool({"get", "StageNumm"}).out, "3\n");
+}
+
+TEST_F(SaveToolTest, HostileJsonIsRefusedWithALineThatSaysWhy) {
+    GameSaves();
+    struct Case {
+        std::string json;
+        const char* line;
+    };
+    const Case cases[] = {
+        {std::string(40000, '[') + std::string(40000, ']'), "nested deeper than 64 levels"},
+        {std::string(65, '[') + std::string(65, ']'), "nested deeper than 64 levels"},
+        {"1e400", "out of range"},
+        {"[1, 2", "not valid JSON"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json.substr(0, 20));
+        const ToolRun run = Tool({"set", "favorGradetList", c.json, "--new"});
+        EXPECT_EQ(run.exit, 2);
+        EXPECT_NE(run.err.find(c.line), std::string::npos) << run.err;
+    }
+    // A value nested deeper than any the game writes is reported, and the rest still shown
+    {
+        // Written by hand: printing JSON this deep would itself overflow the stack
+        const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dir.path() / "save.db").c_str(), &db), SQLITE_OK);
+        const std::string sql = "INSERT INTO save VALUES ('deep', '{\"t\": \"list\", \"v\": " + deep + "}')";
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const ToolRun dump = Tool({"dump"});
+    EXPECT_EQ(dump.exit, 1);
+    EXPECT_NE(dump.out.find("gems 5\n"), std::string::npos);
+    EXPECT_NE(dump.err.find("\"deep\" is unreadable"), std::string::npos);
+    EXPECT_EQ(Tool({"get", "deep"}).exit, 1);
+}
+
+TEST_F(SaveToolTest, TheStoresPathIsADebugLine) {
+    LogCapture log;
+    GameSaves();
+    ASSERT_TRUE(log.Contains("save: store"));
+    for (const auto& line : log.Lines())
+        if (line.text.find("save: store") != std::string::npos) {
+            EXPECT_EQ(line.level, LogLevel::Debug);
+        }
 }
 
 } // namespace

@@ -40,6 +40,15 @@ const std::string kPlayer =
     R"({"name": "B", "currentCardLevel": 0, "currentCardPower": [1, 2, 3, 6], "currentCardAmount": [0, 0, 0, 0]})";
 const std::string kOpponent = R"({"name": "O", "currentCardPower": [2, 3, 5, 8], "currentCardAmount": [0, 0, 0, 0]})";
 
+// n opponents, named apart
+std::string Characters(int n) {
+    std::string list;
+    for (int i = 0; i < n; ++i)
+        list += (i ? ", " : "") + std::string(R"({"name": "O)") + std::to_string(i) +
+                R"(", "currentCardPower": [2, 3, 5, 8], "currentCardAmount": [0, 0, 0, 0]})";
+    return list;
+}
+
 TEST(CardContent, MinimalFileParses) {
     CardContent cards;
     ASSERT_TRUE(ParseCards(File(kPlayer, kOpponent), "cards.json", cards));
@@ -82,6 +91,14 @@ TEST(CardContent, FaultyFileIsRefusedWithTheFieldAndTheProblem) {
          File(kPlayer,
               R"({"name": "O", "currentCardLevel": 0, "currentCardPower": [2, 3, 5, 8], "currentCardAmount": [0, 0, 0, 0]})"),
          "opponents[0].currentCardLevel: unknown field"},
+        {"a count no addition may pass",
+         File(R"({"name": "B", "currentCardLevel": 0, "currentCardPower": [1, 2, 3, 6], "currentCardAmount": [2147483647, 0, 0, 0]})",
+              kOpponent),
+         "players[1].currentCardAmount[0]: must be a whole number, 0 to 1000000"},
+        {"more characters than the screens show", File(kPlayer, Characters(kMaxCharacters + 1)),
+         "opponents: 65 characters are more than the game shows"},
+        {"a name longer than a label", File(kPlayer, R"({"name": ")" + std::string(65, 'n') + R"(", "currentCardPower": [2, 3, 5, 8], "currentCardAmount": [0, 0, 0, 0]})"),
+         "opponents[0].name: must be a non-empty string of at most 64 bytes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

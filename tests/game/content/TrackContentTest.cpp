@@ -169,6 +169,43 @@ TEST(TrackContent, EachFaultIsReportedWithItsFieldAndNothingIsLoaded) {
     }
 }
 
+// A hand-edited number must not make the loader (or the stage) build more than a track can hold
+TEST(TrackContent, CountsAndCoordinatesBeyondWhatATrackHoldsAreRefused) {
+    auto repeated = [](const std::string& item, int times) {
+        std::string list;
+        for (int i = 0; i < times; ++i) list += (i ? ", " : "") + item;
+        return list;
+    };
+    std::string nested = R"({"name": "deep", "gates": []})";
+    for (int level = 0; level < kMaxRewardDepth + 1; ++level)
+        nested = R"({"name": "n)" + std::to_string(level) + R"(", "children": [)" + nested + "]}";
+    const struct {
+        std::string from, to;
+        const char* field;
+    } cases[] = {
+        {"\"count\": 3", "\"count\": 2000000000", "gems[0].count"},
+        {"\"spacing\": 10", "\"spacing\": 0.1", "gems[0].spacing"},
+        {"\"gems\": [", "\"gems\": [{\"at\": 60.5, \"x\": 1}, ", "gems"},   // on a gem of the line
+        {"\"gems\": [", "\"gems\": [" + repeated("{\"at\": 1, \"x\": 0}", kMaxTrackGems) + ", ", "gems"},
+        {"[0, 0, 1000]]", "[0, 0, 1e30]]", "path[1]"},
+        {"[[0, 0, 0], [0, 0, 1000]]", "[" + repeated("[0, 0, 0]", kMaxPathPoints + 1) + "]", "path"},
+        {"[0, 0, 1000]],\n  \"finish\": 900", "[0, 0, 99000]],\n  \"finish\": 50000", "finish"},
+        {"{\"at\": 100, \"gates\"", "{\"at\": 100, \"width\": 1e30, \"gates\"", "gateRows[0].width"},
+        {"[{\"x\": -9, \"value\": 10}, {\"x\": 9.5, \"value\": -10}]",
+         "[" + repeated("{\"x\": 0, \"value\": 5}", kMaxGatesInRow + 1) + "]", "gateRows[0].gates"},
+        {"\"rewardGates\": [", "\"rewardGates\": [" + nested + ", ", "rewardGates[0]"},
+        {"\"traps\": [", "\"traps\": [" + repeated("{\"at\": 1, \"x\": 0}", kMaxTraps) + ", ", "traps"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to.substr(0, 60));
+        LogCapture log;
+        TrackContent t;
+        EXPECT_FALSE(ParseTrack(Replace(kGood, c.from, c.to), "big.json", t));
+        EXPECT_TRUE(log.Contains(std::string("tracks: big.json: ") + c.field)) << "expected the field " << c.field;
+        EXPECT_LE(log.Errors(), 3);
+    }
+}
+
 TEST(TrackContent, GroupNamesAreUniqueAcrossTheWholeTree) {
     LogCapture log;
     TrackContent t;
@@ -191,15 +228,23 @@ protected:
     }
 };
 
-TEST_F(TrackFolder, TracksAreReadInNumberOrderUpToTheFirstMissingNumber) {
+TEST_F(TrackFolder, TracksAreReadInNumberOrderAndAGapInTheNumbersIsAnError) {
     Write("track0.json", WithSwapGroups());
     Write("track1.json", kGood);
     Write("track3.json", kGood);
+    Write("track03.json", "not a track's name");
     std::vector<TrackContent> tracks;
+    {
+        LogCapture log;
+        EXPECT_FALSE(LoadTracks(dir.string(), tracks));
+        EXPECT_EQ(log.Errors(), 1);
+        EXPECT_TRUE(log.Contains("track2.json: missing (the tracks are numbered without gaps up to track3.json)"));
+    }
+    Write("track2.json", kGood);
     ASSERT_TRUE(LoadTracks(dir.string(), tracks));
-    ASSERT_EQ(tracks.size(), 2u);
-    EXPECT_NE(tracks[0].file.find("track0.json"), std::string::npos);
-    EXPECT_NE(tracks[1].file.find("track1.json"), std::string::npos);
+    ASSERT_EQ(tracks.size(), 4u);
+    for (size_t i = 0; i < tracks.size(); ++i)
+        EXPECT_NE(tracks[i].file.find("track" + std::to_string(i) + ".json"), std::string::npos);
 }
 
 TEST_F(TrackFolder, AMissingFirstTrackOrItsSwapGroupsOrOneBadFileStopsTheLoad) {

@@ -79,7 +79,7 @@ TEST_P(StageLabel, CountsFromOneAndFollowsAReplay) {
 
 INSTANTIATE_TEST_SUITE_P(Stages, StageLabel,
                          ::testing::Values(LabelCase{0, 0, "Stage 1"}, LabelCase{11, 0, "Stage 12"},
-                                           LabelCase{2, 6, "Stage 7"}),
+                                           LabelCase{2, 1, "Stage 2"}),
                          [](const auto& info) { return std::to_string(info.index); });
 
 TEST_F(StageTest, TheBackgroundScrollsWithScaledTimeAndStandsStillAtTimeScale0) {
