@@ -244,9 +244,12 @@ int main(int argc, char** argv) {
     if (window) {
         window->Run(stop);
     } else if (replay) {
-        // To the recorded end, each tick as long as it was; a file cut short plays to its last line
-        const int64_t end = replay->endTick() >= 0 ? replay->endTick() : replay->lastTick();
-        if (replay->endTick() < 0) Log::Info("velmoro: --replay: the session has no end line; replaying to tick " + std::to_string(end));
+        // To the recorded end, each tick as long as it was. A file cut short (a session killed or
+        // crashed) plays on 10 s past its last line, into whatever its last touches led to
+        constexpr int64_t kPastLastLine = 600;
+        const int64_t end = replay->endTick() >= 0 ? replay->endTick() : replay->lastTick() + kPastLastLine;
+        if (replay->endTick() < 0)
+            Log::Info("velmoro: --replay: the session has no end line; replaying to tick " + std::to_string(end));
         while (!stop() && host->ticks() < end) {
             host->SetFrameDt(replay->DtOf(host->ticks() + 1));
             host->Step();

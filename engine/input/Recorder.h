@@ -21,7 +21,7 @@
 //   {"end": T}                                  the session stopped after T ticks
 //
 // S is the input step count when the thing happened (Input::step()); a tick is one host frame call,
-// paused or not. A file without an end line (a killed session) replays to its last line.
+// paused or not. A file without an end line (a killed session) replays past its last line.
 namespace velmoro {
 
 constexpr int kSessionVersion = 1;
