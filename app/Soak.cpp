@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <random>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include "engine/core/Runtime.h"
@@ -121,9 +122,20 @@ void CheckStore() {
              std::to_string(C().gemsAtStart) + " at start + picked up - spent");
 }
 
+// What the process holds besides the peak: the heap in use and the runtime's objects, so a growth
+// can be told apart from the store's files mapped in
+std::string Holdings() {
+    std::string s = ", objects " + std::to_string(Runtime::Get().objects().size());
+#ifdef __GLIBC__
+    s += ", heap in use " + std::to_string(mallinfo2().uordblks / 1024) + " kB";
+#endif
+    return s;
+}
+
 void ReportRss(int stages) {
-    if (stages == 10 || stages == 100 || stages == 1000)
-        Log::Info("soak: peak RSS " + std::to_string(PeakRssKb()) + " kB after " + std::to_string(stages) + " stages");
+    if (stages == 10 || stages == 100 || stages == 500 || stages == 1000)
+        Log::Info("soak: peak RSS " + std::to_string(PeakRssKb()) + " kB after " + std::to_string(stages) + " stages" +
+                  Holdings());
 }
 
 void CheckFrame() {
@@ -209,7 +221,7 @@ int StagesSeen() { return C().stagesSeen; }
 
 void LogExit() {
     Log::Info("soak: peak RSS " + std::to_string(PeakRssKb()) + " kB at exit after " + std::to_string(C().stagesSeen) +
-              " stages");
+              " stages" + Holdings());
 }
 
 } // namespace velmoro::soak
