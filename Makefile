@@ -70,3 +70,12 @@ fuzz: fuzz-build
 KILLS ?= 200
 killtest: build
 	@python3 scripts/killtest.py $(BUILD)/app/velmoro $(KILLS)
+
+# Long bot runs under the sanitizers with misbehaving ads and network drops, invariants checked per
+# stage, and the peak memory of a long optimised run (scripts/soak.sh; SOAK_ARGS="STAGES SEEDS RSS_STAGES")
+.PHONY: soak
+soak: configure
+	@cmake --build build/default -j $(JOBS) --target velmoro -- --no-print-directory
+	@cmake --preset asan >/dev/null
+	@cmake --build build/asan -j $(JOBS) --target velmoro -- --no-print-directory
+	@JOBS=$(JOBS) bash scripts/soak.sh $(SOAK_ARGS)

@@ -31,6 +31,8 @@
 #include "game/core/SaveKeys.h"
 #include "game/launch/Launch.h"
 #include "ShotTriggers.h"
+#include "Session.h"
+#include "Soak.h"
 
 using namespace velmoro;
 
@@ -112,6 +114,8 @@ int main(int argc, char** argv) {
     std::string framesText, secondsText, stagesText;
     std::string dataDir, dumpScene, logLevel = "info", logFile, botSkillText = "skilled", statsFile;
     bool fresh = false;
+    std::string recordFile, replayFile, netFlapsText;
+    bool checkInvariants = false;
     cli.add_flag("--headless", opt.headless, "No window: virtual clock, as fast as the machine allows");
     cli.add_flag("--bot", opt.bot, "The autoplay driver plays");
     cli.add_option("--bot-skill", botSkillText, "How well the bot steers: careless, average or skilled (the default)");
@@ -134,6 +138,10 @@ int main(int argc, char** argv) {
     cli.add_option("--dump-scene", dumpScene, "At exit, write the loaded scenes as JSON to this file");
     cli.add_option("--log-level", logLevel, "debug, info, warn, error or off");
     cli.add_option("--log-file", logFile, "Also append the log to this file");
+    cli.add_option("--record", recordFile, "Write the session (seed, flags, store, touches) to this file, one JSON object a line");
+    cli.add_option("--replay", replayFile, "Play a recorded session again, headless, from its recorded store");
+    cli.add_option("--net-flaps", netFlapsText, "Drop the network on average every S seconds of real time, for 1 to 10 s");
+    cli.add_flag("--check-invariants", checkInvariants, "After every stage check the store and the time scale; a violation fails the run (exit 3)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -166,6 +174,25 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!logFile.empty() && !Log::SetFile(logFile)) return 2;
+    session::Flags sessionFlags{&opt, frames, seconds, 0};
+    if (!soak::ParseNetFlaps(netFlapsText, sessionFlags.netFlaps)) return 2;
+    if (!recordFile.empty() && !replayFile.empty()) {
+        std::cerr << "velmoro: --record and --replay cannot go together\n";
+        return 2;
+    }
+    std::unique_ptr<SessionReplay> replay;
+    if (!replayFile.empty()) {
+        replay = std::make_unique<SessionReplay>();
+        std::string error;
+        if (!replay->Load(replayFile, error)) {
+            std::cerr << "velmoro: --replay: " << error << "\n";
+            return 2;
+        }
+        session::ApplyHeader(replay->header(), sessionFlags);
+        frames = sessionFlags.frames;
+        seconds = sessionFlags.seconds;
+        if (dataDir.empty()) dataDir = session::TempDataDir().string();
+    }
 
     const auto wallStart = std::chrono::steady_clock::now();
     // Our own handlers, not the window library's (which would turn them into a window close)
@@ -189,7 +216,15 @@ int main(int argc, char** argv) {
     if (!SaveStore::Default().Open(dataDir.empty() ? SaveStore::DefaultDataDir() : std::filesystem::path(dataDir)))
         return 1;
     if (fresh) SaveStore::Default().Clear();
+    if (replay && !session::RestoreStore(replay->header())) return 1;
     Reachability::SetForcedOffline(opt.offline);
+    soak::StartNetFlaps(sessionFlags.netFlaps, opt.seed);
+    // The store as the session found it goes into the header, before the game has touched it
+    std::unique_ptr<SessionRecorder> recorder;
+    if (!recordFile.empty()) {
+        recorder = std::make_unique<SessionRecorder>();
+        if (!recorder->Start(recordFile, session::Header(sessionFlags))) return 1;
+    }
 
     if (!game::Setup(opt)) return 1;
     if (!opt.scene.empty() && SceneManager::BuildIndexOf(opt.scene) < 0) {
@@ -201,14 +236,21 @@ int main(int argc, char** argv) {
     if (window) window->SetAds(std::dynamic_pointer_cast<SimulatedAds>(AdsSdk::Get()));
     // A player who closes every ad has no use for reward gates
     if (game::AdNetwork()) botOptions.rewardGates = game::AdNetwork()->settings().viewer != AdViewer::Close;
-    if (opt.bot) bot::Bot::Attach(botOptions);
+    if (opt.bot) {
+        // The bot's draws of the generator are counted, so a replay without it draws the same
+        if (recorder) Runtime::Get().AddHook(Runtime::Hook::Render, [&] { recorder->BeginOutsideDraws(); });
+        bot::Bot::Attach(botOptions);
+        if (recorder) Runtime::Get().AddHook(Runtime::Hook::Render, [&] { recorder->EndOutsideDraws(); });
+    }
+    if (checkInvariants) soak::StartInvariants(opt.seed);
+    if (replay) replay->Start();
     std::unique_ptr<ScreenshotRecorder> screenshots;
     std::unique_ptr<ShotTriggers> shotTriggers;
     if (!opt.screenshots.empty()) {
         screenshots = std::make_unique<ScreenshotRecorder>(opt.screenshots, game::AdNetwork());
         shotTriggers = std::make_unique<ShotTriggers>(*screenshots, game::AdNetwork());
     }
-    if (!window && frames < 0 && seconds < 0 && opt.stages < 0) seconds = 5;
+    if (!window && !replay && frames < 0 && seconds < 0 && opt.stages < 0) seconds = 5;
     if (!Runtime::Get().LoadSceneNow(0)) return 1;
     // The start-up scene creates the objects that survive every load; then straight on
     if (!opt.scene.empty()) SceneManager::LoadScene(opt.scene);
@@ -217,11 +259,22 @@ int main(int argc, char** argv) {
     // the game clock: the same in both hosts, and a stage paced the same whatever the machine
     auto ticks = [&] { return window ? window->ticks() : host->ticks(); };
     auto stop = [&] {
-        return gStopSignal != 0 || game::Finished() || (frames >= 0 && ticks() >= frames) ||
+        return gStopSignal != 0 || game::Finished() || soak::Failed() || (frames >= 0 && ticks() >= frames) ||
                (seconds >= 0 && Time::unscaledTime() >= seconds);
     };
     if (window) {
         window->Run(stop);
+    } else if (replay) {
+        // To the recorded end, each tick as long as it was. A file cut short (a session killed or
+        // crashed) plays on 10 s past its last line, into whatever its last touches led to
+        constexpr int64_t kPastLastLine = 600;
+        const int64_t end = replay->endTick() >= 0 ? replay->endTick() : replay->lastTick() + kPastLastLine;
+        if (replay->endTick() < 0)
+            Log::Info("velmoro: --replay: the session has no end line; replaying to tick " + std::to_string(end));
+        while (!stop() && host->ticks() < end) {
+            host->SetFrameDt(replay->DtOf(host->ticks() + 1));
+            host->Step();
+        }
     } else {
         while (!stop()) host->Step();
     }
@@ -230,6 +283,9 @@ int main(int argc, char** argv) {
                   std::to_string(Time::frameCount()));
 
     int status = gStopSignal != 0 ? 128 + gStopSignal : 0;
+    if (recorder) recorder->Finish();
+    if (checkInvariants) soak::LogExit();
+    if (soak::Failed() && status == 0) status = 3;
     if (screenshots) {
         screenshots->Finish();
         if (screenshots->failures() > 0) {

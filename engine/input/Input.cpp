@@ -11,20 +11,14 @@ namespace velmoro {
 
 namespace {
 
-enum class EventKind { Press, Move, Release, Cancel };
-
-struct PointerEvent {
-    EventKind kind;
-    int fingerId;
-    glm::vec2 position;
-    int64_t dueStep;   // The input step (counted from 1) from which the event may apply
-};
+using EventKind = PointerKind;
 
 struct InputState {
     std::vector<Touch> touches;
     std::vector<PointerEvent> queue;
     int64_t step = 0;
     glm::vec2 pointer{0.0f};
+    std::function<void(const PointerEvent&)> observer;
 };
 
 InputState& S() {
@@ -131,6 +125,7 @@ void Queue(EventKind kind, int fingerId, glm::vec2 position, int64_t framesAhead
     EnsureHooks();
     auto& s = S();
     s.queue.push_back(PointerEvent{kind, fingerId, position, s.step + 1 + framesAhead});
+    if (s.observer) s.observer(s.queue.back());
 }
 
 } // namespace
@@ -211,5 +206,14 @@ void Input::InjectPinch(glm::vec2 center, float startDistance, float endDistance
 bool Input::idle() { return S().queue.empty(); }
 
 void Input::Clear() { velmoro::Clear(); }
+
+int64_t Input::step() { return S().step; }
+
+void Input::SetObserver(std::function<void(const PointerEvent&)> observer) { S().observer = std::move(observer); }
+
+void Input::QueueRecorded(const PointerEvent& event) {
+    EnsureHooks();
+    S().queue.push_back(event);
+}
 
 } // namespace velmoro

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -14,6 +16,16 @@ enum class TouchPhase {
     Stationary,   // Down, and did not move since the last frame
     Ended,        // Lifted since the last frame; the touch is gone the frame after
     Canceled,     // The system took the touch away; gone the frame after
+};
+
+// One raw pointer event as queued: from the input step it applies in (dueStep, counted from 1)
+enum class PointerKind { Press, Move, Release, Cancel };
+
+struct PointerEvent {
+    PointerKind kind = PointerKind::Press;
+    int fingerId = 0;
+    glm::vec2 position{0.0f};
+    int64_t dueStep = 0;
 };
 
 struct Touch {
@@ -63,6 +75,14 @@ public:
     static bool idle();
     // Drops every touch and every queued event (also done by Runtime::Reset)
     static void Clear();
+
+    // --- Session recording and replay ---
+    // Input steps run so far (events queued now are due from step() + 1 on)
+    static int64_t step();
+    // Told of every event as it is queued, whoever injects it (null: nobody)
+    static void SetObserver(std::function<void(const PointerEvent&)> observer);
+    // Queues an event exactly as it was recorded, due step included
+    static void QueueRecorded(const PointerEvent& event);
 };
 
 } // namespace velmoro

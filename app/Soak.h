@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Long unattended runs: the network dropped and restored at seeded moments, and checks after every
+// stage that end the run with an error line when the game's state goes wrong.
+namespace velmoro::soak {
+
+// --net-flaps S: the network drops on average every S seconds of real time (the host's clock) and
+// comes back 1 to 10 s later, at moments drawn from its own generator seeded with `seed` (the
+// game's own draws are untouched). "off" or empty: no flaps. False with an error line on bad text.
+bool ParseNetFlaps(const std::string& text, double& meanSeconds);
+void StartNetFlaps(double meanSeconds, uint64_t seed);
+
+// --check-invariants: after every stage (and every frame for the cheap ones) checks that
+//  - no integer in the store is negative, and "StageNum" never goes back;
+//  - with the bot playing, the stored gems are the gems at start + picked up - spent (its stats);
+//  - the time scale is not 0 for more than a minute with no connection alert or ad on screen;
+//  - a stage ends within the watchdog's time (real time, ads and alerts included).
+// The first violation logs one "invariant:" error line naming the seed and the stage and fails.
+// It also logs the peak resident memory at the 10th, 100th and 1,000th stage and at exit.
+void StartInvariants(uint64_t seed);
+bool Failed();
+// Stages seen completed so far, and the exit line with the peak memory
+int StagesSeen();
+void LogExit();
+
+} // namespace velmoro::soak
