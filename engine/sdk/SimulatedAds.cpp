@@ -202,6 +202,13 @@ struct SimulatedAds::Core {
     // --- Worker side, mutex held ---
     double Unit() { return static_cast<double>(rng() >> 11) * 0x1.0p-53; }
     double Latency() { return settings.latency * (0.75 + 0.5 * Unit()); }
+    // The last kMaxUnits requests' units, oldest first (a long session must not grow without end)
+    static constexpr size_t kMaxUnits = 4096;
+    void RecordUnit(const std::string& unit) {
+        if (units.size() >= kMaxUnits) units.erase(units.begin(), units.begin() + kMaxUnits / 2);
+        units.push_back(unit);
+    }
+
     void Schedule(double at, std::function<void()> fire) { answers.push_back({at, nextSeq++, std::move(fire)}); }
     AdResponseInfo Response(const std::string& unit) {
         return {"sim-" + std::to_string(nextResponse++), unit, "simulated network"};
@@ -213,7 +220,7 @@ struct SimulatedAds::Core {
     void Load(AdFormat format, const std::string& unit, AdLoadCallback<Ad> onLoaded, Make make, double at, bool offline) {
         std::lock_guard lock(mutex);
         ++stats.loads;
-        units.push_back(unit);
+        RecordUnit(unit);
         bool filled = Unit() < settings.fill;
         double due = at + Latency();
         if (unit.empty()) {
@@ -423,7 +430,7 @@ public:
         core->Post([c, state, at, offline] {
             std::lock_guard lock(c->mutex);
             ++c->stats.loads;
-            c->units.push_back(state->adUnitId);
+            c->RecordUnit(state->adUnitId);
             bool filled = c->Unit() < c->settings.fill && !state->adUnitId.empty() && !offline;
             double due = at + c->Latency();
             if (!filled) {
@@ -570,7 +577,11 @@ std::shared_ptr<BannerView> SimulatedAds::CreateBannerView(const std::string& ad
     state->core = core_;
     {
         std::lock_guard lock(core_->mutex);
-        core_->banners.push_back(state);
+        // Banners of earlier scenes are gone: forget them, so a long session keeps a short list
+        auto& banners = core_->banners;
+        banners.erase(std::remove_if(banners.begin(), banners.end(), [](const auto& b) { return b.expired(); }),
+                      banners.end());
+        banners.push_back(state);
     }
     return std::make_shared<SimBanner>(state);
 }

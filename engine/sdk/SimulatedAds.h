@@ -80,7 +80,7 @@ public:
         int rewards = 0;     // rewards earned
     };
     Stats stats() const;
-    std::vector<std::string> requestedUnits() const;   // unit of every load, in request order
+    std::vector<std::string> requestedUnits() const;   // unit of each load, in request order (the last 2048 to 4096)
 
     // Delivers every answer due by the host's clock now; the frame hooks call it (main thread)
     void Pump();
