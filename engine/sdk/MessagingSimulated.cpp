@@ -188,7 +188,10 @@ void SimulatedMessaging::LogEvent(const std::string& name, const nlohmann::json&
             ++core_->dropped;
             return;
         }
-        core_->events.push_back({name, params});
+        // The last 2048 to 4096 events: the sink has them all, a long session must not grow
+        auto& events = core_->events;
+        if (events.size() >= 4096) events.erase(events.begin(), events.begin() + 2048);
+        events.push_back({name, params});
     }
     if (core_->sink) core_->sink->Write(Time::realtimeSinceStartup(), name, params);
 }

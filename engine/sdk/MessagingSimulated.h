@@ -57,7 +57,7 @@ public:
         std::string name;
         nlohmann::json params;
     };
-    std::vector<LoggedEvent> events() const;   // accepted events, in order
+    std::vector<LoggedEvent> events() const;   // accepted events, in order (the last 2048 to 4096)
     int droppedEvents() const;
     std::string token() const;                 // the registration token handed out ("" before)
     bool answeredOnWorker() const;             // the last check's answer ran off the main thread
