@@ -10,6 +10,8 @@ src=$root/src
 prefix=$root/prefix
 jobs=${JOBS:-3}
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+# emcc puts its old built-in SDL 1 headers first unless told not to: SDL2's must win
+export EMCC_CFLAGS="-sUSE_SDL=0"
 mkdir -p "$src" "$prefix/lib" "$prefix/include"
 
 for tool in emcc emcmake emmake tclsh dpkg-source; do
@@ -87,3 +89,10 @@ if step sqlite; then
   cp "$gen/sqlite3.h" "$gen/sqlite3ext.h" "$prefix/include/"
   done_step sqlite
 fi
+
+# The header-only libraries come from Debian's -dev packages (scripts/install-deps.sh), linked
+# into the prefix so the browser build never sees the host's /usr/include
+for h in spdlog fmt nlohmann glm; do
+  [ -e "/usr/include/$h" ] || { echo "build-web-deps: /usr/include/$h is missing (run scripts/install-deps.sh)"; exit 1; }
+  ln -sfn "/usr/include/$h" "$prefix/include/$h"
+done
