@@ -4,7 +4,9 @@
 # source packages, and deb-src entries for the configured mirror. Idempotent.
 set -euo pipefail
 
-packages=(emscripten nodejs npm chromium dpkg-dev tcl python3)
+packages=(emscripten nodejs chromium dpkg-dev tcl python3)
+# npm: Debian's package where the command is not there already
+command -v npm >/dev/null || packages+=(npm)
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 

@@ -13,6 +13,7 @@
 #include "engine/core/Scene.h"
 #include "engine/path/SplineFollower.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Reachability.h"
 #include "engine/render/WindowHost.h"
 #include "engine/save/SaveStore.h"
 #include "engine/sdk/SimulatedAds.h"
@@ -52,6 +53,9 @@ void Report() {
         scene.c_str(), static_cast<int>(Time::frameCount()), gWindow->MedianFrameMs(), runner ? 1 : 0, runnerX, gems);
 }
 
+// The browser knows whether it is online; a page has no network interfaces to look at
+bool BrowserOnline() { return EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0; }
+
 void Frame() {
     if (!gWindow->Frame()) {
         emscripten_cancel_main_loop();
@@ -77,6 +81,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void velmoro_start() {
         return;
     }
     gOptions.headless = false;
+    Reachability::SetProbe(BrowserOnline);
     if (!SaveStore::Default().Open(kDataDir)) return;
     if (gFresh) SaveStore::Default().Clear();
     if (!game::Setup(gOptions)) return;
