@@ -4,6 +4,9 @@
 #include <mutex>
 #include <spawn.h>
 #include <sys/wait.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "engine/platform/Log.h"
 
@@ -32,6 +35,10 @@ void Application::OpenURL(const std::string& url) {
     gUrls.push_back(url);
     Log::Info("open url: " + url);
     if (!gOpenEnabled) return;
+#ifdef __EMSCRIPTEN__
+    // In a browser: a new tab (the text is passed as a string, never as script)
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, url.c_str());
+#else
     // posix_spawnp with an argument vector: the URL can never be read as shell syntax
     pid_t pid = 0;
     std::string prog = "xdg-open";
@@ -42,6 +49,7 @@ void Application::OpenURL(const std::string& url) {
     }
     // Reap it without waiting for the browser
     waitpid(pid, nullptr, WNOHANG);
+#endif
 }
 
 const std::vector<std::string>& Application::openedURLs() { return gUrls; }

@@ -1,6 +1,11 @@
 #pragma once
-// The one place that includes <coroutine>, so a toolchain shim can map it here
+// The one place that includes <coroutine>: a C++ library that still has only the experimental
+// header (the browser build's) gets it mapped into std here
+#if __has_include(<coroutine>)
 #include <coroutine>
+#else
+#include "engine/routine/ExperimentalCoroutine.h"
+#endif
 #include <cstdint>
 #include <functional>
 #include <memory>

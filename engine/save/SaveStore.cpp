@@ -19,6 +19,9 @@
 #include <unistd.h>        // Required for: access(), close()
 
 #include <sqlite3.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "engine/platform/Log.h"
 
@@ -170,10 +173,31 @@ public:
     bool stop_ = false;
 };
 
+#ifndef __EMSCRIPTEN__
 int OnCommit(void* checkpointer, sqlite3*, const char*, int walFrames) {
     static_cast<Checkpointer*>(checkpointer)->Committed(walFrames);
     return SQLITE_OK;
 }
+#else
+// In the browser the data directory is a mount of the browser's storage, written back by a sync.
+// After each save: fold a long log in place (no second connection can share the file there), then
+// sync; a save during a sync asks for one more after it
+int OnCommitInBrowser(void*, sqlite3* db, const char*, int walFrames) {
+    if (walFrames >= kCheckpointFrames) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    EM_ASM({
+        if (Module.saveSyncing) { Module.saveSyncAgain = true; return; }
+        Module.saveSyncing = true;
+        var run = function() {
+            FS.syncfs(false, function(err) {
+                if (err) console.error("save: writing the store to browser storage failed: " + err);
+                if (Module.saveSyncAgain) { Module.saveSyncAgain = false; run(); } else { Module.saveSyncing = false; }
+            });
+        };
+        run();
+    });
+    return SQLITE_OK;
+}
+#endif
 
 // [SECTION] Files that are not a store
 
@@ -354,6 +378,10 @@ struct SaveStore::Db {
         sqlite3_db_config(conn, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
         sqlite3_busy_timeout(conn, kBusyTimeoutMs);
         std::string mode = "wal", check;
+#ifdef __EMSCRIPTEN__
+        // The browser's file system has no shared memory: WAL keeps its index in the connection
+        if (!RunPragma(conn, "PRAGMA locking_mode=EXCLUSIVE", nullptr, error)) return sqlite3_extended_errcode(conn);
+#endif
         bool ok = readOnly || (RunPragma(conn, "PRAGMA journal_mode=WAL", &mode, error) &&
                                RunPragma(conn, "PRAGMA synchronous=NORMAL", nullptr, error) &&
                                RunPragma(conn, "PRAGMA wal_autocheckpoint=0", nullptr, error) &&
@@ -573,8 +601,12 @@ bool SaveStore::Open(const fs::path& dataDir, SaveAccess access) {
     if (const char* hook = std::getenv("VELMORO_KILL_IN_GROUP"); hook && access == SaveAccess::Game)
         killInGroup_ = std::atoi(hook);
     if (!readOnly) {
+#ifdef __EMSCRIPTEN__
+        sqlite3_wal_hook(db->conn, OnCommitInBrowser, nullptr);
+#else
         db->checkpointer.Start(db->file);
         sqlite3_wal_hook(db->conn, OnCommit, &db->checkpointer);
+#endif
     }
     db_ = std::move(db);
     open_ = true;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/core/Runtime.h"
+#include "engine/sdk/SdkThreads.h"
 #include "engine/time/Time.h"
 
 namespace velmoro {
@@ -87,11 +88,16 @@ struct SimulatedMessaging::Core {
         }
         const auto mainThread = std::this_thread::get_id();
         bool offMain = false;
-        std::thread worker([&] {
+        auto answer = [&] {
             offMain = std::this_thread::get_id() != mainThread;
             if (check.onDone) check.onDone(status);
-        });
-        worker.join();
+        };
+        if (SdkWorkerThreads()) {
+            std::thread worker(answer);
+            worker.join();
+        } else {
+            answer();   // a build without threads answers on the main thread
+        }
         std::lock_guard lock(mutex);
         workerAnswer = offMain;
     }

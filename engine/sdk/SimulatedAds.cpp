@@ -12,6 +12,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Reachability.h"
+#include "engine/sdk/SdkThreads.h"
 #include "engine/time/Time.h"
 
 namespace velmoro {
@@ -108,6 +109,10 @@ struct SimulatedAds::Core {
     std::condition_variable wake, idle;
     std::deque<std::function<void()>> jobs;
     bool busy = false, stopping = false;
+    // Without worker threads the jobs run on the main thread as they are posted; draining: a job
+    // is running (a job it posts waits its turn, as on the worker)
+    const bool threaded = SdkWorkerThreads();
+    bool draining = false;
     std::thread worker;
     std::thread::id mainThread, workerThread;
 
@@ -128,7 +133,7 @@ struct SimulatedAds::Core {
 
     Core(AdsSettings s, uint64_t seed) : settings(std::move(s)), rng(seed) {
         mainThread = std::this_thread::get_id();
-        worker = std::thread([this] { Run(); });
+        if (threaded) worker = std::thread([this] { Run(); });
     }
 
     void Run() {
@@ -161,7 +166,7 @@ struct SimulatedAds::Core {
 
     bool OnWorker() const {
         std::lock_guard lock(mutex);
-        return std::this_thread::get_id() == workerThread;
+        return threaded ? std::this_thread::get_id() == workerThread : draining;
     }
 
     void Post(std::function<void()> job) {
@@ -169,15 +174,29 @@ struct SimulatedAds::Core {
             std::lock_guard lock(mutex);
             if (stopping) return;
             jobs.push_back(std::move(job));
+            if (!threaded && draining) return;
         }
-        wake.notify_one();
+        if (threaded) {
+            wake.notify_one();
+            return;
+        }
+        std::unique_lock lock(mutex);
+        draining = true;
+        while (!jobs.empty() && !stopping) {
+            auto next = std::move(jobs.front());
+            jobs.pop_front();
+            lock.unlock();
+            next();
+            lock.lock();
+        }
+        draining = false;
     }
 
     // Until the worker has run every job posted so far (and those they posted). On the worker
     // itself (a query made from an answer) there is nothing to wait for: it would wait for itself.
     void WaitIdle() {
         std::unique_lock lock(mutex);
-        if (std::this_thread::get_id() == workerThread) return;
+        if (!threaded || std::this_thread::get_id() == workerThread) return;   // without: all ran already
         idle.wait(lock, [this] { return stopping || (jobs.empty() && !busy); });
     }
 
@@ -194,8 +213,8 @@ struct SimulatedAds::Core {
     // The host time a request is made at. Only the main thread reads the clock; requests made by
     // answers (on the worker) are made at the time of the hand-over that delivered them.
     double RequestTime() const {
-        if (std::this_thread::get_id() == mainThread) return Time::realtimeSinceStartup();
         std::lock_guard lock(mutex);
+        if (std::this_thread::get_id() == mainThread && !draining) return Time::realtimeSinceStartup();
         return clock;
     }
 
