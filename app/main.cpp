@@ -159,6 +159,7 @@ int main(int argc, char** argv) {
     opt.stages = static_cast<int>(stages);
     bot::BotOptions botOptions;
     botOptions.collection = !botNoBook;
+    botOptions.meterSamples = !statsFile.empty();
     if (auto skill = bot::ParseBotSkill(botSkillText)) {
         botOptions.skill = *skill;
     } else {

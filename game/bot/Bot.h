@@ -24,6 +24,9 @@ struct BotOptions {
     // already (the second stage then runs on its own, so it leaves cards to win back)
     bool collection = true;
     BotSkill skill = BotSkill::Skilled;   // how well it steers in the run
+    // Keep the meter over every stage in the stage reports (the stats file wants it; a long soak
+    // without one would grow by a kilobyte a stage)
+    bool meterSamples = false;
 };
 
 // The level meter at one point of a stage: the card level and the meter toward the next one

@@ -82,6 +82,7 @@ bool RunPilot::Sync(const BotOptions& options) {
     gm_ = gm;
     map_ = gm->CurrentMap;
     gemsAtStart_ = gm->gems;
+    keepMeter_ = options.meterSamples;
     levelAtStart_ = LevelNow();
     meter_.clear();
     nextSample_ = 0;
@@ -131,7 +132,7 @@ int RunPilot::LevelNow() const {
 }
 
 void RunPilot::Sample(float at) {
-    meter_.push_back({at, LevelNow(), gm_->gemCount});
+    if (keepMeter_) meter_.push_back({at, LevelNow(), gm_->gemCount});
     nextSample_ = (std::floor(at / kMeterSampleStep) + 1.0f) * kMeterSampleStep;
 }
 

@@ -58,6 +58,7 @@ private:
     int gemsAtStart_ = 0;
     int levelAtStart_ = 0;
     std::vector<MeterSample> meter_;
+    bool keepMeter_ = false;
     float nextSample_ = 0;
     bool still_ = false;      // this stage is left unsteered
     int planIn_ = 0;          // frames until the lane is planned again
