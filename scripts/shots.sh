@@ -9,8 +9,9 @@ out=out/shots
 rm -rf "$out" && mkdir -p "$out"
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
-# The first stages from a fresh start: boot, intro, the run, results, a card pack, the trade
-"$bin" --headless --bot --fresh --seed 1 --stages 4 --data-dir "$data/run" --screenshots "$out/run" --log-level warn
+# The first stages from a fresh start: boot, intro, the run (the bot holds its first drag so the
+# hint shows), settings, results, a card pack, the book, the trade
+"$bin" --headless --bot --bot-first-drag-delay 1 --fresh --seed 1 --stages 4 --data-dir "$data/run" --screenshots "$out/run" --log-level warn
 # A trade with the collection those stages won: the bot throws cards this time
 "$bin" --headless --bot --seed 2 --scene TradeScene --seconds 12 --data-dir "$data/run" \
   --screenshots "$out/trade" --log-level warn

@@ -24,6 +24,9 @@ struct BotOptions {
     // already (the second stage then runs on its own, so it leaves cards to win back)
     bool collection = true;
     BotSkill skill = BotSkill::Skilled;   // how well it steers in the run
+    // Real seconds the finger waits at the first stage's start before it goes down, so the drag
+    // hint can be seen (the screenshot run); 0: it goes down at once
+    float firstDragDelay = 0.0f;
 };
 
 // The level meter at one point of a stage: the card level and the meter toward the next one
