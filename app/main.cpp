@@ -111,6 +111,7 @@ int main(int argc, char** argv) {
     std::string framesText, secondsText, stagesText;
     std::string dataDir, dumpScene, logLevel = "info", logFile, botSkillText = "skilled", statsFile;
     bool fresh = false;
+    opt.headless = false;   // the launch options start headless; here a window unless told --headless
     cli.add_flag("--headless", opt.headless, "No window: virtual clock, as fast as the machine allows");
     cli.add_flag("--bot", opt.bot, "The autoplay driver plays");
     cli.add_option("--bot-skill", botSkillText, "How well the bot steers: careless, average or skilled (the default)");
