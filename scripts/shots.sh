@@ -18,4 +18,6 @@ trap 'rm -rf "$data"' EXIT
 # The merge screen, left alone
 "$bin" --headless --fresh --seed 1 --scene MergeScene --seconds 3 --data-dir "$data/merge" \
   --screenshots "$out/merge" --log-level warn
+# The first run's trade ends with nothing thrown: the trade run's pictures stand for the trade
+rm -f "$out"/run/*-TradeScene.png "$out"/run/*-trade-*.png
 /usr/bin/python3 scripts/contact_sheet.py out/contact-sheet.png "$out/run" "$out/trade" "$out/merge"
