@@ -73,7 +73,7 @@ Ref<GameObject> Hint(const std::string& name, Transform& canvas, glm::vec2 at, c
     auto bubble = Picture(name, canvas, at, kHintSize, art::kButtonYellow);
     bubble->raycastTarget = false;
     // Left of the text: the hand's place at the bubble's left end
-    Label("Text", bubble->transform(), {36, 4}, {kHintSize.x - 100, kHintSize.y - 10}, text, 36.0f);
+    Label("Text", bubble->transform(), {36, 4}, {kHintSize.x - 100, kHintSize.y - 10}, text, 36.0f)->color = ui::kCaptionOnYellow;
     Picture("Hand", bubble->transform(), {-kHintSize.x / 2 + 5, -30}, {100, 100}, art::kHintHand)->raycastTarget = false;
     bubble->gameObject().SetActive(false);
     return Ref<GameObject>(bubble->gameObject());

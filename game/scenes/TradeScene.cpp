@@ -403,9 +403,6 @@ void BuildActionButtons(Transform& canvas, const Ref<TradeManager>& trade, AnimM
     for (int i = 0; i < 3; ++i) {
         auto button = TextButton(kButtonNames[i], canvas, {300.0f * static_cast<float>(i - 1), ActionBottom()},
                                  {280, kActionHeight}, sprites[i], Text(text::kActions[i]), 40.0f, kBottom);
-        // Dark on the yellow plate, which white does not stand out on
-        if (sprites[i] == art::kButtonYellow)
-            button->gameObject().GetComponentInChildren<TextLabel>(true)->color = TrayTabs::kDarkCaption;
         auto animator = PushAnimator(button->gameObject(), {0.0f, -1.0f, 0.0f}, 12.0f);
         anim.PlayerBtns.push_back(animator);
         auto action = actions[i];
