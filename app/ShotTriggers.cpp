@@ -101,8 +101,9 @@ void ShotTriggers::LookAtPanels() {
         const char* panel;
         const char* label;
         bool* taken;
-    } panels[] = {{"CollectionBook", "book", &bookTaken_}, {"CardViewer", "card", &cardTaken_},
-                  {"EpicPreview", "preview", &previewTaken_}};
+    } panels[] = {{"CollectionBook", "book", &bookTaken_},        {"CardViewer", "card", &cardTaken_},
+                  {"EpicPreview", "epic-preview", &epicTaken_},  {"CharacterGrid", "characters", &gridTaken_},
+                  {"ShowThree", "cards-of-stage", &stageTaken_}};
     for (const auto& p : panels)
         if (!*p.taken && Showing(p.panel)) {
             recorder_.Capture(p.label);

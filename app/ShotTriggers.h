@@ -16,8 +16,8 @@ class SimulatedAds;
 //    drag hint), then in its middle;
 //  - the settings panel: once the run's start is taken, the gear is tapped, the panel pictured
 //    and closed again;
-//  - the first card pack once its first card is revealed, the collection book, a card seen full
-//    size and the epic preview the first time each is up;
+//  - the first card pack once its first card is revealed; the collection book, a card seen full
+//    size, the epic preview, the character grid and a stage's three cards the first time each is up;
 //  - the trade table once both sides have cards on it, and the trade's closing panel.
 class ShotTriggers {
 public:
@@ -47,7 +47,7 @@ private:
     bool midRunTaken_ = false;
     Settings settings_ = Settings::Waiting;
     bool packTaken_ = false;
-    bool bookTaken_ = false, cardTaken_ = false, previewTaken_ = false;
+    bool bookTaken_ = false, cardTaken_ = false, epicTaken_ = false, gridTaken_ = false, stageTaken_ = false;
     bool tableTaken_ = false;   // this trade's table with cards on both sides
     bool resultTaken_ = false;  // this trade's closing panel
     size_t thrown_ = 0;         // cards on the trade table when last looked

@@ -26,7 +26,8 @@ NAMES = {
     "BootScene": "boot", "IntroScene": "intro", "run-start": "run start", "run-middle": "run: gates passed",
     "TradeScene": "trade opens", "trade-table": "trade: both sides' cards", "trade-result": "trade result",
     "MergeScene": "merge", "pack": "pack reveal", "settings": "settings", "book": "collection book",
-    "card": "card, full size", "preview": "stage card preview",
+    "card": "card, full size", "epic-preview": "epic cards preview", "characters": "characters",
+    "cards-of-stage": "stage card preview",
 }
 
 
