@@ -6,7 +6,9 @@
 #include "engine/render/Screenshot.h"
 #include "engine/sdk/SimulatedAds.h"
 #include "engine/time/Time.h"
+#include "game/bot/Finger.h"
 #include "game/collection/GachaScript.h"
+#include "game/flow/LoadingSceneController.h"
 #include "game/trade/TradeManager.h"
 
 namespace velmoro {
@@ -16,6 +18,7 @@ constexpr double kSettleSeconds = 2.0;
 constexpr double kStartUpSettleSeconds = 0.5;
 // Build index of the first scene that is played (before it: the boot and intro screens)
 constexpr int kFirstPlayedScene = 2;
+constexpr int kIntroScene = 1;
 // The run's middle: a few gates passed, their values still in the air
 constexpr double kRunMiddleSeconds = 7.0;
 // Cards on the table land within this long of the last throw
@@ -25,16 +28,26 @@ bool Showing(const char* name) {
     auto go = GameObject::Find(name);
     return go && go->activeInHierarchy();
 }
+
+// The loading overlay is up (fading in, loading or fading out)
+bool OverlayUp() {
+    auto overlay = FindObjectOfType<LoadingSceneController>(true);
+    return overlay && overlay->gameObject().activeInHierarchy();
+}
 } // namespace
 
 ShotTriggers::ShotTriggers(ScreenshotRecorder& recorder, const SimulatedAds* ads) : recorder_(recorder), ads_(ads) {
     recorder_.CaptureSceneLoads(false);
     arrivals_ = SceneManager::OnSceneLoaded([this](SceneInfo scene, LoadSceneMode) {
-        pending_ = scene.name;
-        settle_ = scene.buildIndex >= kFirstPlayedScene ? kSettleSeconds : kStartUpSettleSeconds;
+        const bool run = scene.name == "GameScene";
+        pending_ = run ? "" : scene.name;
+        settle_ = scene.buildIndex >= kFirstPlayedScene ? kSettleSeconds
+                  : scene.buildIndex == kIntroScene  ? 0.0
+                                                     : kStartUpSettleSeconds;
         arrived_ = Time::unscaledTime();
-        midRun_ = scene.name == "GameScene" && !midRunTaken_;
-        tableTaken_ = resultTaken_ = settingsShown_ = false;
+        runStart_ = run && !runStartTaken_;
+        midRun_ = run && !midRunTaken_;
+        tableTaken_ = resultTaken_ = false;
         thrown_ = 0;
     });
     hook_ = Runtime::Get().AddHook(Runtime::Hook::Render, [this] { Look(); });
@@ -49,26 +62,60 @@ void ShotTriggers::Look() {
         recorder_.Capture(pending_);
         pending_.clear();
     }
+    LookAtRun(now);
+    LookAtTrade(now);
+    LookAtPanels();
+}
+
+// The first run: its first clear frame with the hint, the settings panel opened over it, its middle
+void ShotTriggers::LookAtRun(double now) {
+    if (runStart_ && !OverlayUp()) {
+        recorder_.Capture("run-start");
+        runStart_ = false;
+        runStartTaken_ = true;
+        return;
+    }
+    if (runStartTaken_ && settings_ == Settings::Waiting) {
+        if (auto gear = bot::FindButton("SettingsButton")) {
+            gear->Press();
+            settings_ = Settings::Open;
+        }
+        return;
+    }
+    if (settings_ == Settings::Open) {
+        if (Showing("SettingsPanel")) recorder_.Capture("settings");
+        if (auto close = bot::PanelButton("SettingsPanel", "CloseButton")) close->Press();
+        settings_ = Settings::Done;
+        return;
+    }
     if (midRun_ && now - arrived_ >= kRunMiddleSeconds) {
         recorder_.Capture("run-middle");
         midRun_ = false;
         midRunTaken_ = true;
     }
-    LookAtTrade(now);
-    // The settings panel, whenever it is opened
-    const bool settings = Showing("SettingsPanel");
-    if (settings && !settingsShown_) recorder_.Capture("settings");
-    settingsShown_ = settings;
+}
+
+// The first card pack, and the collection's panels the first time each is up
+void ShotTriggers::LookAtPanels() {
+    const struct {
+        const char* panel;
+        const char* label;
+        bool* taken;
+    } panels[] = {{"CollectionBook", "book", &bookTaken_},        {"CardViewer", "card", &cardTaken_},
+                  {"EpicPreview", "epic-preview", &epicTaken_},  {"CharacterGrid", "characters", &gridTaken_},
+                  {"ShowThree", "cards-of-stage", &stageTaken_}};
+    for (const auto& p : panels)
+        if (!*p.taken && Showing(p.panel)) {
+            recorder_.Capture(p.label);
+            *p.taken = true;
+        }
+    if (packTaken_) return;
     // The pack reveal: the claim button is up with the first card shown
     auto canvas = GameObject::Find("GachaCanvas");
     auto gacha = canvas ? canvas->GetComponent<GachaScript>() : Ref<GachaScript>{};
-    if (!gacha || !gacha->cardPack) {
-        packShown_ = false;
-        return;
-    }
-    if (!packShown_ && gacha->claimBtn && gacha->claimBtn->activeSelf()) {
+    if (gacha && gacha->cardPack && gacha->claimBtn && gacha->claimBtn->activeSelf()) {
         recorder_.Capture("pack");
-        packShown_ = true;
+        packTaken_ = true;
     }
 }
 

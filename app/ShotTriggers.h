@@ -8,11 +8,17 @@ namespace velmoro {
 class ScreenshotRecorder;
 class SimulatedAds;
 
-// When a run's screenshots are taken, beside the stage results the game captures itself: each
-// scene once it has settled (two seconds of play after it arrived, half a second for the boot and
-// intro screens; the loading overlay gone, no ad on screen), the first run in its middle, each card
-// pack once its first card is revealed, the trade table once both sides have cards on it and the
-// trade's closing panel, and the settings panel whenever it opens.
+// When a run's screenshots are taken, beside the stage results the game captures itself, each
+// screen once (no ad on screen):
+//  - the boot screen half a second in, the intro screen as it arrives (it passes quickly), every
+//    later scene two seconds after it arrived, except the run;
+//  - the first run at its first frame after the loading overlay has gone (the whole road and the
+//    drag hint), then in its middle;
+//  - the settings panel: once the run's start is taken, the gear is tapped, the panel pictured
+//    and closed again;
+//  - the first card pack once its first card is revealed; the collection book, a card seen full
+//    size, the epic preview, the character grid and a stage's three cards the first time each is up;
+//  - the trade table once both sides have cards on it, and the trade's closing panel.
 class ShotTriggers {
 public:
     ShotTriggers(ScreenshotRecorder& recorder, const SimulatedAds* ads);
@@ -21,7 +27,11 @@ public:
     ShotTriggers& operator=(const ShotTriggers&) = delete;
 
 private:
+    enum class Settings { Waiting, Open, Done };
+
     void Look();
+    void LookAtRun(double now);
+    void LookAtPanels();
     void LookAtTrade(double now);
 
     ScreenshotRecorder& recorder_;
@@ -31,12 +41,15 @@ private:
     std::string pending_;       // the scene waiting for its picture ("" once taken)
     double arrived_ = 0;        // game clock at its arrival
     double settle_ = 0;         // how long the scene plays before its picture
-    bool packShown_ = false;    // the current pack's reveal is pictured
+    bool runStart_ = false;     // the first run's start is still to be pictured
+    bool runStartTaken_ = false;
     bool midRun_ = false;       // the run's middle is still to be pictured in this scene
     bool midRunTaken_ = false;
+    Settings settings_ = Settings::Waiting;
+    bool packTaken_ = false;
+    bool bookTaken_ = false, cardTaken_ = false, epicTaken_ = false, gridTaken_ = false, stageTaken_ = false;
     bool tableTaken_ = false;   // this trade's table with cards on both sides
     bool resultTaken_ = false;  // this trade's closing panel
-    bool settingsShown_ = false;
     size_t thrown_ = 0;         // cards on the trade table when last looked
     double lastThrow_ = 0;
 };

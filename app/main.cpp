@@ -116,11 +116,15 @@ int main(int argc, char** argv) {
     bool fresh = false;
     std::string recordFile, replayFile, netFlapsText;
     bool checkInvariants = false;
+    opt.headless = false;   // the launch options start headless; here a window unless told --headless
     cli.add_flag("--headless", opt.headless, "No window: virtual clock, as fast as the machine allows");
     cli.add_flag("--bot", opt.bot, "The autoplay driver plays");
     cli.add_option("--bot-skill", botSkillText, "How well the bot steers: careless, average or skilled (the default)");
     bool botNoBook = false;
     cli.add_flag("--bot-no-book", botNoBook, "The bot leaves the card collection alone (no book visit, no replay)");
+    float botFirstDragDelay = 0.0f;
+    cli.add_option("--bot-first-drag-delay", botFirstDragDelay,
+                   "Real seconds the bot waits before its first drag of the first stage (the drag hint stays up)");
     cli.add_option("--stats-file", statsFile, "With --bot: at exit, write the bot's figures (one JSON line per stage) to this file");
     CLI::Option* framesFlag = cli.add_option("--frames", framesText, "Stop after N frames");
     CLI::Option* secondsFlag = cli.add_option("--seconds", secondsText, "Stop after S seconds of the game clock (app pauses and time scale not counted)");
@@ -160,6 +164,7 @@ int main(int argc, char** argv) {
     bot::BotOptions botOptions;
     botOptions.collection = !botNoBook;
     botOptions.meterSamples = !statsFile.empty();
+    botOptions.firstDragDelay = botFirstDragDelay;
     if (auto skill = bot::ParseBotSkill(botSkillText)) {
         botOptions.skill = *skill;
     } else {

@@ -4,7 +4,8 @@
     contact_sheet.py OUT.png DIR [DIR ...]
 
 The pictures are the PNGs of each folder (named NNNN-label.png by the game); the caption is the
-label. Needs Pillow (Debian: python3-pil).
+label. A screen shows once (the first picture of each caption); the pictures taken at exit are
+left out (they repeat the last screen). Needs Pillow (Debian: python3-pil).
 """
 import os
 import re
@@ -22,9 +23,11 @@ FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 
 # Friendlier names for the game's own labels
 NAMES = {
-    "BootScene": "boot", "IntroScene": "intro", "GameScene": "run start", "run-middle": "run: gates passed",
+    "BootScene": "boot", "IntroScene": "intro", "run-start": "run start", "run-middle": "run: gates passed",
     "TradeScene": "trade opens", "trade-table": "trade: both sides' cards", "trade-result": "trade result",
-    "MergeScene": "merge", "pack": "pack reveal", "settings": "settings", "exit": "at exit",
+    "MergeScene": "merge", "pack": "pack reveal", "settings": "settings", "book": "collection book",
+    "card": "card, full size", "epic-preview": "epic cards preview", "characters": "characters",
+    "cards-of-stage": "stage card preview",
 }
 
 
@@ -46,6 +49,14 @@ def main(argv):
             print(f"contact_sheet: no folder {folder}", file=sys.stderr)
             return 1
         shots += [os.path.join(folder, f) for f in sorted(os.listdir(folder)) if f.endswith(".png")]
+    seen = set()
+    kept = []
+    for path in shots:
+        text = caption(path)
+        if text != "exit" and text not in seen:
+            seen.add(text)
+            kept.append(path)
+    shots = kept
     if not shots:
         print("contact_sheet: no screenshots found", file=sys.stderr)
         return 1

@@ -27,6 +27,9 @@ struct BotOptions {
     // Keep the meter over every stage in the stage reports (the stats file wants it; a long soak
     // without one would grow by a kilobyte a stage)
     bool meterSamples = false;
+    // Real seconds the finger waits at the first stage's start before it goes down, so the drag
+    // hint can be seen (the screenshot run); 0: it goes down at once
+    float firstDragDelay = 0.0f;
 };
 
 // The level meter at one point of a stage: the card level and the meter toward the next one

@@ -87,6 +87,7 @@ bool RunPilot::Sync(const BotOptions& options) {
     meter_.clear();
     nextSample_ = 0;
     planIn_ = 0;
+    syncedAt_ = Time::unscaledTime();
     reported_ = false;
     Measure();
     const SkillTuning tuning = TuningOf(options.skill);
@@ -261,6 +262,7 @@ void RunPilot::Steer(Finger& finger, const BotOptions& options) {
     const float error = plannedX_ - runner.x;
 
     if (!finger.down()) {
+        if (gm_->StageNum == 0 && Time::unscaledTime() - syncedAt_ < options.firstDragDelay) return;
         // Down in the middle, or toward the far side when a long slide is coming
         const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
         const float side = error > 0 ? 0.2f : 0.8f;

@@ -60,6 +60,7 @@ private:
     std::vector<MeterSample> meter_;
     bool keepMeter_ = false;
     float nextSample_ = 0;
+    double syncedAt_ = 0;     // real time this stage was first seen
     bool still_ = false;      // this stage is left unsteered
     int planIn_ = 0;          // frames until the lane is planned again
     float plannedX_ = 0;

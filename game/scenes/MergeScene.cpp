@@ -54,7 +54,9 @@ constexpr float kCellGap = 12.0f;
 constexpr float kBoardTop = 40.0f;   // the top edge of the board's first row
 // The banner ad covers the screen below -810
 constexpr glm::vec2 kBuyAt{-190, -700};
-constexpr glm::vec2 kHintAt{290, -700};
+// Right of the Buy button, its hand in the gap between them, clear of the screen's right edge
+constexpr glm::vec2 kHintAt{300, -700};
+constexpr glm::vec2 kHintSize{440, 120};
 const Color kPanelShade{0.05f, 0.03f, 0.1f, 0.8f};
 
 Ref<Button> TextButton(const std::string& name, Transform& parent, glm::vec2 at, glm::vec2 size, const std::string& plate,
@@ -68,10 +70,11 @@ Ref<Button> TextButton(const std::string& name, Transform& parent, glm::vec2 at,
 
 // A hint bubble that lets the pointer through: an arrow hand and a line of text
 Ref<GameObject> Hint(const std::string& name, Transform& canvas, glm::vec2 at, const std::string& text) {
-    auto bubble = Picture(name, canvas, at, {500, 120}, art::kButtonYellow);
+    auto bubble = Picture(name, canvas, at, kHintSize, art::kButtonYellow);
     bubble->raycastTarget = false;
-    Label("Text", bubble->transform(), {30, 4}, {420, 110}, text, 32.0f);
-    Picture("Hand", bubble->transform(), {-250, -30}, {100, 100}, art::kHintHand)->raycastTarget = false;
+    // Left of the text: the hand's place at the bubble's left end
+    Label("Text", bubble->transform(), {36, 4}, {kHintSize.x - 100, kHintSize.y - 10}, text, 36.0f)->color = ui::kCaptionOnYellow;
+    Picture("Hand", bubble->transform(), {-kHintSize.x / 2 + 5, -30}, {100, 100}, art::kHintHand)->raycastTarget = false;
     bubble->gameObject().SetActive(false);
     return Ref<GameObject>(bubble->gameObject());
 }

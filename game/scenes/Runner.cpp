@@ -109,7 +109,7 @@ Ref<GameObject> BuildBody(Player& player, Transform& runner, const Ref<Animator>
     return body;
 }
 
-// The level meter over the card: a bar toward the next level and three stars for the level, on a
+// The level meter over the card: a bar toward the next level, the level's number and three stars, on a
 // canvas of its own in the world (1/50 scale, like the card face) that does not turn with the card
 void BuildLevelMeter(Transform& runner) {
     auto meter = GameObject::Create("LevelMeter", &runner);
@@ -125,8 +125,13 @@ void BuildLevelMeter(Transform& runner) {
     fill->fillMethod = FillMethod::Horizontal;
     fill->raycastTarget = false;
     levelMeter->fill = fill;
+    // The level as a number left of the stars, so a change reads at a glance
+    auto shadow = ui::Label("LevelShadow", m, {-86, 21}, {96, 44}, "", 34);
+    shadow->color = Color{0.05f, 0.02f, 0.12f, 0.9f};
+    levelMeter->levelText = ui::Label("Level", m, {-88, 24}, {96, 44}, "", 34);
+    shadow->gameObject().AddComponent<LabelShadow>()->source = levelMeter->levelText;
     for (int i = 0; i < 3; ++i)
-        levelMeter->stars.push_back(ui::Picture("Star" + std::to_string(i + 1), m, {-44.0f + 44.0f * i, 24}, {44, 44}, art::kIconStar));
+        levelMeter->stars.push_back(ui::Picture("Star" + std::to_string(i + 1), m, {-4.0f + 44.0f * i, 24}, {44, 44}, art::kIconStar));
 }
 
 } // namespace

@@ -33,10 +33,8 @@ const Color kInk{0.12f, 0.12f, 0.18f, 1.0f};
 
 Ref<Button> TextButton(const std::string& name, Transform& parent, glm::vec2 pos, glm::vec2 size,
                        const std::string& plate, const std::string& caption) {
-    auto image = Picture(name, parent, pos, size, plate);
-    auto button = image->gameObject().AddComponent<Button>();
-    button->targetGraphic = image;
-    Label("Label", Stretch("Caption", image->transform())->transform(), {0, 0}, {0, 0}, caption, 46)->color = kInk;
+    auto button = ui::TextButton(name, parent, pos, size, plate, caption, 46);
+    button->gameObject().GetComponentInChildren<TextLabel>(true)->color = kInk;
     return button;
 }
 

@@ -38,6 +38,7 @@ const glm::vec3 kTrapButtonSize{5.0f, 0.6f, 4.0f};
 const glm::vec3 kJumpPadSize{8.0f, 0.8f, 4.0f};
 constexpr float kGemSize = 2.5f;
 constexpr float kGemHeight = 2.0f;             // above the road
+constexpr int kRoadStripes = 6;                 // stripes of road behind the start line (even)
 constexpr float kFinishWidth = 44.0f;
 constexpr float kFinishHeight = 16.0f;
 
@@ -204,6 +205,23 @@ void BuildFinish(float at, Transform& parent, const SplinePath& path, const Mate
     game::AttachFinishLine(go);
 }
 
+// The road runs on behind the start line, straight back along the first stretch, so the stage's
+// first frame shows the road down to the bottom of the screen instead of its cut end under the
+// card. Whole stripes long, so the stripes run on unbroken into the track's own.
+void BuildRoadBehindStart(const TrackContent& track, const PathRibbon& road, Transform& root) {
+    if (track.path.size() < 2) return;
+    const glm::vec3 start = track.path[0];
+    const glm::vec3 along = track.path[1] - start;
+    if (glm::length(along) <= 0.0f) return;
+    auto go = GameObject::Create("RoadBehindStart", &root);
+    go->AddComponent<SplinePath>()->SetPoints(
+        {start - glm::normalize(along) * (kRoadStripes * road.stripeLength), start}, SplineType::Linear);
+    auto apron = go->AddComponent<PathRibbon>();
+    apron->width = road.width;
+    apron->stripeLength = road.stripeLength;
+    apron->edgeWidth = road.edgeWidth;
+}
+
 Ref<GameObject> BuildTrack(const TrackContent& track, const std::string& name) {
     auto root = GameObject::Create(name);
     auto path = root->AddComponent<SplinePath>();
@@ -214,6 +232,7 @@ Ref<GameObject> BuildTrack(const TrackContent& track, const std::string& name) {
     road->stripeLength = 12.0f;
     road->edgeWidth = 1.0f;
     Transform& t = root->transform();
+    BuildRoadBehindStart(track, *road, t);
     const Materials mats;
 
     auto gates = Group("Gates", t);

@@ -1,5 +1,6 @@
 #include "game/scenes/UiBuild.h"
 
+#include "engine/art/ArtNames.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 
@@ -62,7 +63,8 @@ Ref<Button> TextButton(const std::string& name, Transform& parent, glm::vec2 pos
     auto image = Picture(name, parent, position, size, plate, Color::white(), anchor);
     auto button = image->gameObject().AddComponent<Button>();
     button->targetGraphic = image;
-    Label("Label", image->transform(), {0, 0}, {0, 0}, caption, fontSize, kStretch);
+    auto label = Label("Label", image->transform(), {0, 0}, {0, 0}, caption, fontSize, kStretch);
+    if (plate == art::kButtonYellow) label->color = kCaptionOnYellow;
     return button;
 }
 

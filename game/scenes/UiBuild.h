@@ -46,7 +46,9 @@ Ref<RawImage> RawPicture(const std::string& name, Transform& parent, glm::vec2 p
 // Text that lets the pointer through
 Ref<TextLabel> Label(const std::string& name, Transform& parent, glm::vec2 position, glm::vec2 size,
                      const std::string& text, float fontSize, Anchor anchor = kCentre);
-// A plate with its caption (child "Label", filling it); the caller binds the action
+// Captions on the yellow plate are dark: white does not stand out on it
+inline const Color kCaptionOnYellow{0.25f, 0.15f, 0.05f, 1.0f};
+// A plate with its caption (child "Label", filling it; dark on yellow); the caller binds the action
 Ref<Button> TextButton(const std::string& name, Transform& parent, glm::vec2 position, glm::vec2 size,
                        const std::string& plate, const std::string& caption, float fontSize,
                        Anchor anchor = kCentre);

@@ -85,6 +85,9 @@ void TrayTabs::Update() {
         const bool shown = trays[i]->activeSelf();
         tabs[i]->sprite = shown ? selected : normal;
         tabs[i]->transform().SetLocalScale(glm::vec3(shown ? 1.08f : 1.0f));
+        // Dark on the light plate of the tab shown, white on the others
+        if (auto caption = tabs[i]->gameObject().GetComponentInChildren<TextLabel>(true))
+            caption->color = shown ? kDarkCaption : Color::white();
     }
 }
 

@@ -60,6 +60,7 @@ public:
 // Marks the tab of the tray that is shown: its plate and a little lift
 class TrayTabs : public Behaviour {
 public:
+    static inline const Color kDarkCaption{0.25f, 0.15f, 0.05f, 1.0f};
     std::vector<Ref<GameObject>> trays;
     std::vector<Ref<Image>> tabs;   // same order as trays
     SpritePtr selected, normal;

@@ -62,9 +62,10 @@ TEST_F(RunFeedbackTest, TheMeterOverTheCardFillsAndEmptiesWithTheLevelRule) {
         int level;
         float fill;
         int litStars;
+        const char* number;
     };
     // +30 at level 0: one level up, 10 left over; -15: back down a level with 15 of 20
-    for (const Step& s : {Step{30, 1, 0.5f, 1}, Step{-15, 0, 0.75f, 0}, Step{45, 2, 1.0f, 2}}) {
+    for (const Step& s : {Step{30, 1, 0.5f, 1, "Lv 2"}, Step{-15, 0, 0.75f, 0, "Lv 1"}, Step{45, 2, 1.0f, 2, "Lv 3"}}) {
         gm->gemCount += s.add;
         host.Step(90);
         EXPECT_EQ(StageRecord().currentCardLevel, s.level);
@@ -72,6 +73,8 @@ TEST_F(RunFeedbackTest, TheMeterOverTheCardFillsAndEmptiesWithTheLevelRule) {
         int lit = 0;
         for (auto& star : meter->stars) lit += star->color.a == 1.0f;
         EXPECT_EQ(lit, s.litStars);
+        ASSERT_TRUE(meter->levelText);
+        EXPECT_EQ(meter->levelText->text, s.number);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/HeadlessHost.h"
 #include "engine/path/SplinePath.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/PathRibbon.h"
 #include "engine/ui/TextLabel.h"
 #include "game/run/Gate.h"
 #include "game/run/Gem.h"
@@ -119,6 +120,33 @@ TEST_F(TrackTemplates, GatesStandAcrossTheRoadAtTheirDistanceAndOffsetOnBends) {
                 EXPECT_NEAR(glm::dot(p, s.forward), 0.0f, 1e-3f) << "square across the road";
             }
         }
+        Destroy(root);
+        host.Step();
+    }
+}
+
+// The stage opens with the runner at the start line: the road must reach back past the screen's
+// bottom, straight on from the first stretch, in the road's own look, stripes unbroken
+TEST_F(TrackTemplates, TheRoadRunsOnBehindTheStartLine) {
+    for (size_t i = 0; i < prefabs.size(); ++i) {
+        SCOPED_TRACE(content[i].file);
+        auto root = Instantiate(prefabs[i]);
+        auto path = root->GetComponent<SplinePath>();
+        auto road = root->GetComponent<PathRibbon>();
+        Transform* behind = root->transform().Find("RoadBehindStart");
+        ASSERT_TRUE(behind && road);
+        auto apron = behind->GetComponent<SplinePath>();
+        auto look = behind->GetComponent<PathRibbon>();
+        ASSERT_TRUE(apron && look);
+        const SplineSample start = path->Evaluate(0.0f);
+        const SplineSample joint = apron->Evaluate(apron->length());
+        EXPECT_NEAR(glm::length(joint.position - start.position), 0.0f, 1e-3f);
+        EXPECT_GT(glm::dot(joint.forward, start.forward), 0.99f) << "straight on from the first stretch";
+        EXPECT_GE(apron->length(), 60.0f);
+        const float stripes = apron->length() / road->stripeLength;
+        EXPECT_NEAR(stripes, 2.0f * std::round(stripes / 2.0f), 1e-3f) << "whole pairs of stripes";
+        EXPECT_EQ(look->width, road->width);
+        EXPECT_EQ(look->stripeLength, road->stripeLength);
         Destroy(root);
         host.Step();
     }
