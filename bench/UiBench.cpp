@@ -137,7 +137,7 @@ static void BM_UiRaycastOnly(benchmark::State& state) {
     const auto& hits = ui_detail::LayoutAndHits();
     TimeEach(state, [&] {
         for (auto it = hits.rbegin(); it != hits.rend(); ++it)
-            if (ui_detail::Contains(*it, at)) {
+            if (ui_detail::Hit(*it, at)) {
                 benchmark::DoNotOptimize(it->object);
                 break;
             }
