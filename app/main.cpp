@@ -19,6 +19,7 @@
 #include "engine/core/SceneDump.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Reachability.h"
+#include "engine/render/FrameStats.h"
 #include "engine/render/WindowHost.h"
 #include "engine/render/Screenshot.h"
 #include "engine/save/SaveStore.h"
@@ -27,6 +28,7 @@
 #include "engine/time/Time.h"
 #include "game/bot/Bot.h"
 #include "game/scenes/Launch.h"
+#include "FrameView.h"
 #include "ShotTriggers.h"
 
 using namespace velmoro;
@@ -122,6 +124,8 @@ int main(int argc, char** argv) {
     cli.add_option("--scene", opt.scene, "After start-up, go straight to this scene");
     cli.add_option("--screenshots", opt.screenshots, "Write PNG screenshots to this folder");
     cli.add_option("--dump-scene", dumpScene, "At exit, write the loaded scenes as JSON to this file");
+    bool frameStats = false;
+    cli.add_flag("--frame-stats", frameStats, "At exit, frame times and draw counts for each view (run, result, trade, pack, merge)");
     cli.add_option("--log-level", logLevel, "debug, info, warn, error or off");
     cli.add_option("--log-file", logFile, "Also append the log to this file");
     try {
@@ -196,10 +200,17 @@ int main(int argc, char** argv) {
         return gStopSignal != 0 || game::Finished() || (frames >= 0 && ticks() >= frames) ||
                (seconds >= 0 && Time::unscaledTime() >= seconds);
     };
+    FrameStats stats(wallStart);
     if (window) {
+        if (frameStats) window->SetFrameStats(&stats, CurrentView);
         window->Run(stop);
     } else {
-        while (!stop()) host->Step();
+        while (!stop()) {
+            const auto start = std::chrono::steady_clock::now();
+            host->Step();
+            if (frameStats)
+                stats.Add(CurrentView(), std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(), {});
+        }
     }
     if (gStopSignal != 0)
         Log::Info(std::string("velmoro: stopped by ") + (gStopSignal == SIGINT ? "SIGINT" : "SIGTERM") + " after frame " +
@@ -223,6 +234,8 @@ int main(int argc, char** argv) {
     if (window)
         std::printf("velmoro: window start-up %.0f ms to the first frame, median frame %.2f ms (%s)\n",
                     window->firstFrameSeconds() * 1000.0, window->MedianFrameMs(), window->rendererName().c_str());
+    if (frameStats)
+        for (const std::string& line : stats.Lines()) std::printf("%s\n", line.c_str());
     std::fflush(stdout);
     return status;
 }

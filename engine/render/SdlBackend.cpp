@@ -10,6 +10,7 @@
 
 #include "engine/art/ArtBook.h"
 #include "engine/render/Fonts.h"
+#include "engine/render/FrameStats.h"
 
 namespace velmoro {
 namespace {
@@ -20,10 +21,11 @@ constexpr int kTextSteps[] = {10, 12, 14, 16, 20, 24, 28, 32, 40, 48, 56, 64, 80
 // Frames a cached picture or text may go undrawn before its entry is dropped
 constexpr uint64_t kKeepFrames = 240;
 // Atlas pages: pictures up to kMaxAtlased on a side and text lines share them, so neighbouring
-// items batch into one draw call instead of one call per item
-constexpr int kPageSize = 2048;
+// items batch into one draw call instead of one call per item. Pages are small and added only
+// as needed (each costs its full size in memory, on a software GL in system memory).
+constexpr int kPageSize = 1024;
 constexpr int kMaxAtlased = 512;
-constexpr int kMaxPages = 4;
+constexpr int kMaxPages = 12;
 constexpr int kPad = 2;   // edge pixels repeated round each region, so filtering never bleeds
 
 int TextStep(float pixels) {
@@ -75,8 +77,14 @@ struct SdlBackend::Impl {
 
     struct Text {
         Region region;   // texture null: nothing to draw
+        SDL_Texture* own = nullptr;   // a line too long for a page has a texture of its own
         uint64_t lastUsed = 0;
     };
+    void DropTexts() {
+        for (auto& t : texts)
+            if (t.second.own) SDL_DestroyTexture(t.second.own);
+        texts.clear();
+    }
     std::unordered_map<std::string, Text> texts;
 
     std::vector<SDL_Vertex> vertices;
@@ -86,6 +94,7 @@ struct SdlBackend::Impl {
     ~Impl() {
         for (auto& p : pictures)
             if (p.second.own) SDL_DestroyTexture(p.second.own);
+        DropTexts();
         for (auto& p : pages) SDL_DestroyTexture(p.texture);
     }
 
@@ -102,8 +111,9 @@ struct SdlBackend::Impl {
     void ResetAtlas() {
         for (auto& p : pages) SDL_DestroyTexture(p.texture);
         pages.clear();
-        for (auto& p : pictures) p.second.region = Region{};
-        texts.clear();
+        for (auto& p : pictures)
+            if (!p.second.own) p.second.region = Region{};
+        DropTexts();
     }
 
     bool Allocate(int w, int h, Region& out) {
@@ -126,12 +136,28 @@ struct SdlBackend::Impl {
                 }
             }
             if (static_cast<int>(pages.size()) >= kMaxPages) return false;
+            // Regions of dropped pictures and texts are not reused one by one: when most of the
+            // pages is such dead space, start them again rather than add one
+            if (!pages.empty() && 2 * LiveArea() < static_cast<double>(pages.size()) * pageSize * pageSize) return false;
             SDL_Texture* t = NewTexture(pageSize, pageSize);
             if (!t) return false;
             pages.push_back({t});
             (void)attempt;
         }
         return false;
+    }
+
+    // Atlas pixels held by the pictures and texts still in use
+    double LiveArea() const {
+        auto area = [](const Region& r) {
+            return r.texture ? static_cast<double>(r.rect.w + 2 * kPad) * (r.rect.h + 2 * kPad) : 0.0;
+        };
+        double live = 0;
+        for (auto& p : pictures)
+            if (!p.second.own) live += area(p.second.region);
+        for (auto& t : texts)
+            if (!t.second.own) live += area(t.second.region);
+        return live;
     }
 
     // Copies w×h pixels (0xAABBGGRR) into the region with its border of repeated edge pixels
@@ -214,11 +240,14 @@ struct SdlBackend::Impl {
             Text t;
             if (SDL_Surface* s = render_detail::RenderLine(item.font, item.text, step)) {
                 if (SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0)) {
+                    SDL_LockSurface(c);
                     if (c->w <= pageSize - 2 * kPad && c->h <= pageSize - 2 * kPad && Place(c->w, c->h, t.region)) {
-                        SDL_LockSurface(c);
                         Upload(t.region, static_cast<const uint32_t*>(c->pixels), c->pitch / 4);
-                        SDL_UnlockSurface(c);
+                    } else if ((t.own = NewTexture(c->w, c->h))) {
+                        SDL_UpdateTexture(t.own, nullptr, c->pixels, c->pitch);
+                        t.region = {t.own, {0, 0, c->w, c->h}, c->w, c->h};
                     }
+                    SDL_UnlockSurface(c);
                     SDL_FreeSurface(c);
                 }
                 SDL_FreeSurface(s);
@@ -238,8 +267,14 @@ struct SdlBackend::Impl {
                 ++it;
             }
         }
-        for (auto it = texts.begin(); it != texts.end();)
-            it = frame - it->second.lastUsed > kKeepFrames ? texts.erase(it) : std::next(it);
+        for (auto it = texts.begin(); it != texts.end();) {
+            if (frame - it->second.lastUsed > kKeepFrames) {
+                if (it->second.own) SDL_DestroyTexture(it->second.own);
+                it = texts.erase(it);
+            } else {
+                ++it;
+            }
+        }
     }
 
     // [SECTION] Batches: consecutive items on the same texture go out as one call
@@ -248,8 +283,10 @@ struct SdlBackend::Impl {
     // software GL that saves reading back every pixel under the road, the backdrop and the cards
     SDL_Texture* batchTexture = nullptr;
     bool batchOpaque = false;
+    DrawCounts counts;
     void Flush() {
         if (!indices.empty()) {
+            ++counts.drawCalls;
             SDL_BlendMode mode = batchOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
             if (batchTexture)
                 SDL_SetTextureBlendMode(batchTexture, mode);
@@ -276,6 +313,43 @@ TextMeasure SdlBackend::Measure() { return render_detail::MeasureLine; }
 size_t SdlBackend::cachedTextures() const { return impl_->pictures.size(); }
 size_t SdlBackend::cachedTexts() const { return impl_->texts.size(); }
 size_t SdlBackend::atlasPages() const { return impl_->pages.size(); }
+const DrawCounts& SdlBackend::lastCounts() const { return impl_->counts; }
+
+namespace {
+
+bool OpaqueColours(const DrawList& list, const DrawItem& item) {
+    for (uint32_t i = 0; i < item.vertexCount; ++i)
+        if (list.vertices[item.firstVertex + i].color.a < 1.0f) return false;
+    return true;
+}
+
+// Two triangles over exactly the rect of its bounds, which take in the whole screen
+bool CoversScreen(const DrawList& list, const DrawItem& item) {
+    const Rect& b = item.bounds;
+    if (item.vertexCount != 4 || item.indexCount != 6) return false;
+    if (b.x > 0 || b.y > 0 || b.x + b.width < list.screen.x || b.y + b.height < list.screen.y) return false;
+    int corners = 0;
+    for (uint32_t i = 0; i < 4; ++i) {
+        glm::vec2 p = list.vertices[item.firstVertex + i].position;
+        const bool onX = p.x == b.x || p.x == b.x + b.width, onY = p.y == b.y || p.y == b.y + b.height;
+        if (!onX || !onY) return false;
+        corners |= 1 << ((p.x == b.x ? 0 : 1) + (p.y == b.y ? 0 : 2));
+    }
+    return corners == 0xF;
+}
+
+bool OnScreen(const DrawList& list, const Rect& b) {
+    return b.x < list.screen.x && b.y < list.screen.y && b.x + b.width > 0 && b.y + b.height > 0;
+}
+
+// Screen pixels of the bounds inside the screen
+double VisibleArea(const DrawList& list, const Rect& b) {
+    double w = std::min<double>(b.x + b.width, list.screen.x) - std::max<double>(b.x, 0.0);
+    double h = std::min<double>(b.y + b.height, list.screen.y) - std::max<double>(b.y, 0.0);
+    return w > 0 && h > 0 ? w * h : 0.0;
+}
+
+} // namespace
 
 void SdlBackend::Draw(const DrawList& list, int x, int y, int width, int height, bool fill) {
     Impl& im = *impl_;
@@ -294,8 +368,28 @@ void SdlBackend::Draw(const DrawList& list, int x, int y, int width, int height,
     float screenH = list.screen.y;
     im.batchTexture = nullptr;
     im.batchOpaque = false;
-    for (const DrawItem& item : list.items) {
+    im.counts = DrawCounts{};
+    im.counts.viewportPixels = static_cast<double>(width) * height;
+
+    // Everything under the top-most opaque item that fills the screen is hidden: drawing starts there
+    size_t first = 0;
+    for (size_t i = list.items.size(); i-- > 0;) {
+        const DrawItem& item = list.items[i];
+        if (item.kind == DrawKind::Text || !CoversScreen(list, item) || !OpaqueColours(list, item)) continue;
+        const Region* region = item.kind == DrawKind::Textured ? im.PictureFor(item.texture) : nullptr;
+        if (region && !region->opaque) continue;
+        first = i;
+        break;
+    }
+    im.counts.skipped = static_cast<int>(first);
+
+    for (size_t at = first; at < list.items.size(); ++at) {
+        const DrawItem& item = list.items[at];
         if (item.indexCount == 0) continue;
+        if (!OnScreen(list, item.bounds)) {
+            ++im.counts.skipped;
+            continue;
+        }
         const Region* region = nullptr;
         if (item.kind == DrawKind::Textured) {
             region = im.PictureFor(item.texture);
@@ -307,8 +401,9 @@ void SdlBackend::Draw(const DrawList& list, int x, int y, int width, int height,
         // on a software GL, which matters for the road and the backdrop-sized panels
         bool solid = !region;
         SDL_Texture* texture = solid ? nullptr : region->texture;
-        bool opaque = solid || region->opaque;
-        for (uint32_t i = 0; i < item.vertexCount && opaque; ++i) opaque = list.vertices[item.firstVertex + i].color.a >= 1.0f;
+        bool opaque = (solid || region->opaque) && OpaqueColours(list, item);
+        ++im.counts.items;
+        if (!opaque) im.counts.blendedPixels += VisibleArea(list, item.bounds) * kx * ky;
         if (texture != im.batchTexture || opaque != im.batchOpaque) {
             im.Flush();
             im.batchTexture = texture;
