@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 PRESET ?= default
 BUILD := build/$(PRESET)
 
-.PHONY: deps configure build test play bench asan tsan clean
+.PHONY: deps configure build test play bench bench-smoke asan tsan clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -21,8 +21,9 @@ test: build
 play: build
 	@bash scripts/play.sh $(BUILD)
 
+# Every benchmark and the whole-process figures beside their goals: out/bench.json and a table
 bench: build
-	@$(BUILD)/bench/velmoro_bench
+	@python3 scripts/bench-report.py $(BUILD) --out out/bench.json
 
 asan:
 	@$(MAKE) --no-print-directory test PRESET=asan
@@ -32,3 +33,7 @@ tsan:
 
 clean:
 	rm -rf build out
+
+# Each benchmark once, briefly, and a headless stage: they still run (no figure is judged)
+bench-smoke: build
+	@python3 scripts/bench-report.py $(BUILD) --smoke --out out/bench-smoke.json

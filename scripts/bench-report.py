@@ -27,12 +27,9 @@ BENCH_GOALS = {
     "BM_FrameOverhead/1000": ("ns_per_behaviour", "ns", 60.0, "le"),
     "BM_SaveInt": ("p999_us", "us", 500.0, "le"),
 }
-# Window scenes: where the app goes with --scene, and the frame-stats label it reports there
-WINDOW_SCENES = [
-    ("run", "GameScene"),
-    ("trade", "TradeScene"),
-    ("merge", "MergeScene"),
-]
+# Window runs: a bot playing from start-up (one stage: the run and its result; three with --full:
+# a trade and a card pack as well), then scenes reached straight with --scene
+WINDOW_SCENES = ["TradeScene", "MergeScene"]
 SCENE_MEDIAN_GOAL_MS = 8.0
 RUN_MEDIAN_GOAL_MS = 6.0
 RUN_P99_GOAL_MS = 10.0
@@ -66,7 +63,8 @@ def bench_figures(build, smoke, raw_path):
     for b in raw.get("benchmarks", []):
         if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
             continue
-        name = b["run_name"] if "run_name" in b else b["name"]
+        # "BM_UiLayout/500/iterations:20000/manual_time" -> "BM_UiLayout/500"
+        name = re.sub(r"/(iterations:\d+|repeats:\d+|manual_time|real_time)", "", b.get("run_name", b["name"]))
         unit = b.get("time_unit", "ns")
         fig = {"name": name, "value": b.get("real_time"), "unit": unit, "goal": None}
         if b.get("error_occurred"):
@@ -75,8 +73,6 @@ def bench_figures(build, smoke, raw_path):
             key, gunit, goal, sense = BENCH_GOALS[name]
             if key == "ns_per_behaviour":
                 value = b["real_time"] * {"ns": 1, "us": 1e3, "ms": 1e6}[unit] / 1000.0
-            elif key == "ns_per_resume":
-                value = b.get(key, 0.0) * 1e9
             else:
                 value = b.get(key)
             fig.update(value=value, unit=gunit, goal=goal, sense=sense)
@@ -90,9 +86,10 @@ def headless_stage(build, work):
            "--data-dir", os.path.join(work, "headless"), "--log-level", "warn"]
     rc, out, err = run(cmd)
     figures = []
-    m = re.search(r"game time ([\d.]+) s, wall time ([\d.]+) s", out)
-    if rc == 0 and m and float(m.group(2)) > 0:
-        figures.append({"name": "headless stage speed", "value": float(m.group(1)) / float(m.group(2)),
+    # The stage's own line: "stage 1 done (...): ...; 33.4 s of game time in 0.017 s (1943x)"
+    m = re.search(r"stage 1 done .* of game time in [\d.]+ s \((\d+)x\)", out)
+    if rc == 0 and m:
+        figures.append({"name": "headless stage speed", "value": float(m.group(1)),
                         "unit": "x real time", "goal": HEADLESS_SPEED_GOAL, "sense": "ge"})
     else:
         figures.append({"name": "headless stage speed", "value": None, "unit": "x real time", "error": "exit %d" % rc})
@@ -115,21 +112,17 @@ def parse_frame_stats(text):
     return scenes
 
 
-def window_scenes(build, work, seconds):
-    exe = os.path.join(build, "app", "velmoro")
-    figures = []
+def window_run(exe, work, name, args):
     env = dict(os.environ, LP_NUM_THREADS="2")
     env.pop("CI", None)
-    for label, scene in WINDOW_SCENES:
-        cmd = ["xvfb-run", "-a", "-s", "-screen 0 720x1280x24", "/usr/bin/time", "-v", exe, "--bot",
-               "--scene", scene, "--seconds", str(seconds), "--frame-stats", "--fresh",
-               "--data-dir", os.path.join(work, "window-" + label), "--log-level", "warn"]
-        rc, out, err = run(cmd, env=env)
-        stats = parse_frame_stats(out).get(label, {})
-        if rc != 0 or not stats:
-            figures.append({"name": "window %s frame median" % label, "value": None, "unit": "ms",
-                            "error": "exit %d, no frame-stats line" % rc})
-            continue
+    cmd = ["xvfb-run", "-a", "-s", "-screen 0 720x1280x24", "/usr/bin/time", "-v", exe, "--bot", "--frame-stats",
+           "--fresh", "--data-dir", os.path.join(work, "window-" + name), "--log-level", "warn"] + args
+    return run(cmd, env=env)
+
+
+def view_figures(views):
+    figures = []
+    for label, stats in views.items():
         goal = RUN_MEDIAN_GOAL_MS if label == "run" else SCENE_MEDIAN_GOAL_MS
         figures.append({"name": "window %s frame median" % label, "value": stats.get("median"), "unit": "ms",
                         "goal": goal, "sense": "le"})
@@ -137,19 +130,39 @@ def window_scenes(build, work, seconds):
                         "goal": RUN_P99_GOAL_MS if label == "run" else None, "sense": "le"})
         figures.append({"name": "window %s draw calls" % label, "value": stats.get("draw calls"), "unit": "per frame",
                         "goal": None})
-        figures.append({"name": "window %s blended pixels" % label, "value": stats.get("blended"),
-                        "unit": "screens", "goal": None})
-        if label == "run":
-            m = re.search(r"window start-up (\d+) ms to the first frame", out)
-            if m:
-                figures.append({"name": "window first frame", "value": float(m.group(1)), "unit": "ms", "goal": None})
-            first = parse_frame_stats(out).get("run", {}).get("first at")
-            if first is not None:
-                figures.append({"name": "start-up to the first run-scene frame", "value": first, "unit": "ms",
-                                "goal": None})
-            figures.append({"name": "window peak RSS (run)", "value": peak_rss_mb(err), "unit": "MB",
-                            "goal": WINDOW_RSS_GOAL_MB, "sense": "le"})
+        figures.append({"name": "window %s blended" % label, "value": stats.get("blended"), "unit": "screens",
+                        "goal": None})
     return figures
+
+
+def window_scenes(build, work, full):
+    exe = os.path.join(build, "app", "velmoro")
+    stages = "3" if full else "1"
+    rc, out, err = window_run(exe, work, "stages", ["--stages", stages])
+    views = parse_frame_stats(out)
+    if rc != 0 or "run" not in views:
+        return [{"name": "window stage", "value": None, "unit": "", "error": "exit %d, no frame-stats line" % rc}]
+    figures = []
+    m = re.search(r"window start-up (\d+) ms to the first frame", out)
+    if m:
+        figures.append({"name": "window first frame", "value": float(m.group(1)), "unit": "ms", "goal": None})
+    figures.append({"name": "start-up to the first run-scene frame", "value": views["run"].get("first at"),
+                    "unit": "ms", "goal": None})
+    figures.append({"name": "window peak RSS (%s stage%s)" % (stages, "s" if full else ""), "value": peak_rss_mb(err),
+                    "unit": "MB", "goal": WINDOW_RSS_GOAL_MB, "sense": "le"})
+    for scene in WINDOW_SCENES:
+        rc, out, err = window_run(exe, work, scene, ["--scene", scene, "--seconds", "6"])
+        if rc == 2 and "not a scene of the game" in err:
+            continue   # not in this build of the game
+        more = parse_frame_stats(out)
+        if rc != 0 or not more:
+            figures.append({"name": "window " + scene, "value": None, "unit": "", "error": "exit %d" % rc})
+            continue
+        # Each view from the run that saw the most of it (a stage run ends a frame into the trade)
+        for label, stats in more.items():
+            if stats.get("frames", 0) > views.get(label, {}).get("frames", 0):
+                views[label] = stats
+    return figures + view_figures(views)
 
 
 def binary_size(build, work):
@@ -184,7 +197,7 @@ def main():
     ap.add_argument("build")
     ap.add_argument("--smoke", action="store_true", help="each benchmark briefly and the headless stage only")
     ap.add_argument("--out", default="out/bench.json")
-    ap.add_argument("--window-seconds", type=float, default=6.0, help="game seconds per window scene")
+    ap.add_argument("--full", action="store_true", help="three window stages: a trade and a card pack too")
     args = ap.parse_args()
 
     os.makedirs(os.path.dirname(os.path.abspath(args.out)), exist_ok=True)
@@ -194,7 +207,7 @@ def main():
         figures += headless_stage(args.build, work)
         if not args.smoke:
             if shutil.which("xvfb-run"):
-                figures += window_scenes(args.build, work, args.window_seconds)
+                figures += window_scenes(args.build, work, args.full)
             else:
                 figures.append({"name": "window figures", "value": None, "unit": "", "error": "no xvfb-run"})
             figures += binary_size(args.build, work)

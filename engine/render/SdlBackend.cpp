@@ -36,6 +36,12 @@ int TextStep(float pixels) {
 
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
+// How a picture is sampled. Smooth: full size, filtered (the world's pictures, seen in
+// perspective). Exact: stored at about the size it is drawn (halved, quartered... when drawn that
+// much smaller) and read texel for texel, no filtering; a filtered read costs about twice as much per
+// pixel on a software GL, and the flat UI is most of the screen.
+enum Sampling { kSmooth = 0, kExact = 1, kSamplings = 2 };
+
 // Where a picture lives: a texture and the rect of it that holds the picture
 struct Region {
     SDL_Texture* texture = nullptr;
@@ -60,6 +66,7 @@ struct SdlBackend::Impl {
     // [SECTION] Atlas pages, filled shelf by shelf; nothing is freed until a reset clears them all
     struct Page {
         SDL_Texture* texture = nullptr;
+        int sampling = kSmooth;
         int shelfY = 0, shelfHeight = 0, cursorX = 0;
     };
     std::vector<Page> pages;
@@ -70,10 +77,11 @@ struct SdlBackend::Impl {
         SDL_Texture* own = nullptr;      // a picture too big for the atlas has a texture of its own
         uint32_t version = 0;
         int width = 0, height = 0;
+        int scale = 1;   // stored at that many times its size (negative: that many times smaller)
         uint64_t lastUsed = 0;
         bool paintTried = false;
     };
-    std::unordered_map<const Texture*, Picture> pictures;
+    std::unordered_map<const Texture*, Picture> pictures[kSamplings];
 
     struct Text {
         Region region;   // texture null: nothing to draw
@@ -89,21 +97,22 @@ struct SdlBackend::Impl {
 
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
-    std::vector<uint32_t> padded;
+    std::vector<uint32_t> padded, shrunk;
 
     ~Impl() {
-        for (auto& p : pictures)
-            if (p.second.own) SDL_DestroyTexture(p.second.own);
+        for (auto& set : pictures)
+            for (auto& p : set)
+                if (p.second.own) SDL_DestroyTexture(p.second.own);
         DropTexts();
         for (auto& p : pages) SDL_DestroyTexture(p.texture);
     }
 
-    SDL_Texture* NewTexture(int w, int h) {
+    SDL_Texture* NewTexture(int w, int h, int sampling) {
         // 0xAABBGGRR words: the packed format that keeps red in the low byte on any endianness
         SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
         if (!t) return nullptr;
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        SDL_SetTextureScaleMode(t, sampling == kExact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
         return t;
     }
 
@@ -111,16 +120,23 @@ struct SdlBackend::Impl {
     void ResetAtlas() {
         for (auto& p : pages) SDL_DestroyTexture(p.texture);
         pages.clear();
-        for (auto& p : pictures)
-            if (!p.second.own) p.second.region = Region{};
+        for (auto& set : pictures)
+            for (auto& p : set)
+                if (!p.second.own) p.second.region = Region{};
         DropTexts();
     }
 
-    bool Allocate(int w, int h, Region& out) {
+    Page* LastPage(int sampling) {
+        for (auto it = pages.rbegin(); it != pages.rend(); ++it)
+            if (it->sampling == sampling) return &*it;
+        return nullptr;
+    }
+
+    bool Allocate(int w, int h, int sampling, Region& out) {
         int pw = w + 2 * kPad, ph = h + 2 * kPad;
         for (int attempt = 0; attempt < 2; ++attempt) {
-            if (!pages.empty()) {
-                Page& p = pages.back();
+            if (Page* last = LastPage(sampling)) {
+                Page& p = *last;
                 if (p.cursorX + pw > pageSize) {
                     p.shelfY += p.shelfHeight;
                     p.shelfHeight = 0;
@@ -138,10 +154,10 @@ struct SdlBackend::Impl {
             if (static_cast<int>(pages.size()) >= kMaxPages) return false;
             // Regions of dropped pictures and texts are not reused one by one: when most of the
             // pages is such dead space, start them again rather than add one
-            if (!pages.empty() && 2 * LiveArea() < static_cast<double>(pages.size()) * pageSize * pageSize) return false;
-            SDL_Texture* t = NewTexture(pageSize, pageSize);
+            if (LastPage(sampling) && 2 * LiveArea() < static_cast<double>(pages.size()) * pageSize * pageSize) return false;
+            SDL_Texture* t = NewTexture(pageSize, pageSize, sampling);
             if (!t) return false;
-            pages.push_back({t});
+            pages.push_back({t, sampling});
             (void)attempt;
         }
         return false;
@@ -153,8 +169,9 @@ struct SdlBackend::Impl {
             return r.texture ? static_cast<double>(r.rect.w + 2 * kPad) * (r.rect.h + 2 * kPad) : 0.0;
         };
         double live = 0;
-        for (auto& p : pictures)
-            if (!p.second.own) live += area(p.second.region);
+        for (auto& set : pictures)
+            for (auto& p : set)
+                if (!p.second.own) live += area(p.second.region);
         for (auto& t : texts)
             if (!t.second.own) live += area(t.second.region);
         return live;
@@ -174,19 +191,82 @@ struct SdlBackend::Impl {
 
     // A region for a new picture; when every page is full they all start again (a frame of
     // uploads), which only a run that keeps making new pictures and texts ever reaches
-    bool Place(int w, int h, Region& out) {
-        if (Allocate(w, h, out)) return true;
+    bool Place(int w, int h, int sampling, Region& out) {
+        if (Allocate(w, h, sampling, out)) return true;
         Flush();   // what is batched still points into the old pages
         batchTexture = nullptr;
         ResetAtlas();
-        return Allocate(w, h, out);
+        return Allocate(w, h, sampling, out);
     }
 
     // [SECTION] Pictures and text
 
-    const Region* PictureFor(const TexturePtr& t) {
+    // A picture stored `scale` times larger (bilinear) or smaller (each stored texel the average
+    // of the pixels it covers), colours weighted by alpha so see-through pixels lend none to an edge
+    const uint32_t* Resampled(const Texture& t, int scale, int& w, int& h) {
+        StoredSize(t, scale, w, h);
+        shrunk.resize(static_cast<size_t>(w) * h);
+        if (scale > 0) {
+            // Larger: bilinear over alpha-weighted colours, the edges held as the atlas holds them
+            auto at = [&](int x, int y) {
+                return t.pixels[static_cast<size_t>(std::clamp(y, 0, t.height - 1)) * t.width + std::clamp(x, 0, t.width - 1)];
+            };
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    float fx = (x + 0.5f) / scale - 0.5f, fy = (y + 0.5f) / scale - 0.5f;
+                    int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
+                    float ax = fx - x0, ay = fy - y0;
+                    float sum[4] = {0, 0, 0, 0};
+                    const float wgt[4] = {(1 - ax) * (1 - ay), ax * (1 - ay), (1 - ax) * ay, ax * ay};
+                    const uint32_t px[4] = {at(x0, y0), at(x0 + 1, y0), at(x0, y0 + 1), at(x0 + 1, y0 + 1)};
+                    for (int k = 0; k < 4; ++k) {
+                        float a = static_cast<float>(px[k] >> 24) * wgt[k];
+                        for (int c = 0; c < 3; ++c) sum[c] += static_cast<float>(px[k] >> (8 * c) & 0xFF) * a;
+                        sum[3] += a;
+                    }
+                    uint32_t out = 0;
+                    if (sum[3] > 0)
+                        for (int c = 0; c < 3; ++c) out |= static_cast<uint32_t>(sum[c] / sum[3] + 0.5f) << (8 * c);
+                    out |= static_cast<uint32_t>(std::min(255.0f, sum[3] + 0.5f)) << 24;
+                    shrunk[static_cast<size_t>(y) * w + x] = out;
+                }
+            return shrunk.data();
+        }
+        const int shrink = -scale;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                float sum[4] = {0, 0, 0, 0};
+                int n = 0;
+                for (int sy = y * shrink; sy < std::min(t.height, (y + 1) * shrink); ++sy)
+                    for (int sx = x * shrink; sx < std::min(t.width, (x + 1) * shrink); ++sx, ++n) {
+                        uint32_t px = t.pixels[static_cast<size_t>(sy) * t.width + sx];
+                        float a = static_cast<float>(px >> 24);
+                        for (int c = 0; c < 3; ++c) sum[c] += static_cast<float>(px >> (8 * c) & 0xFF) * a;
+                        sum[3] += a;
+                    }
+                uint32_t out = 0;
+                if (sum[3] > 0)
+                    for (int c = 0; c < 3; ++c) out |= static_cast<uint32_t>(sum[c] / sum[3] + 0.5f) << (8 * c);
+                out |= static_cast<uint32_t>(sum[3] / static_cast<float>(n) + 0.5f) << 24;
+                shrunk[static_cast<size_t>(y) * w + x] = out;
+            }
+        return shrunk.data();
+    }
+
+    // scale: 1 as it is, 2 or 4 that many times larger, -2, -4 or -8 that many times smaller
+    static void StoredSize(const Texture& t, int scale, int& w, int& h) {
+        if (scale >= 1) {
+            w = t.width * scale;
+            h = t.height * scale;
+        } else {
+            w = (t.width - scale - 1) / -scale;
+            h = (t.height - scale - 1) / -scale;
+        }
+    }
+
+    const Region* PictureFor(const TexturePtr& t, int sampling = kSmooth, int scale = 1) {
         if (!t) return nullptr;
-        Picture& p = pictures[t.get()];
+        Picture& p = pictures[sampling][t.get()];
         if (p.source.expired() || p.source.lock() != t) {
             // A new picture (or a new one at a freed one's address)
             if (p.own) SDL_DestroyTexture(p.own);
@@ -203,47 +283,53 @@ struct SdlBackend::Impl {
         if (t->pixels.empty() || t->width <= 0 || t->height <= 0 ||
             t->pixels.size() < static_cast<size_t>(t->width) * t->height)
             return nullptr;
-        bool resized = p.width != t->width || p.height != t->height;
+        bool resized = p.width != t->width || p.height != t->height || p.scale != scale;
         if (resized) {
             if (p.own) SDL_DestroyTexture(p.own);
             p.own = nullptr;
             p.region = Region{};
             p.width = t->width;
             p.height = t->height;
+            p.scale = scale;
         }
+        int w = 0, h = 0;
+        StoredSize(*t, scale, w, h);
         if (!p.region.texture) {
-            if (t->width <= kMaxAtlased && t->height <= kMaxAtlased) {
-                if (!Place(t->width, t->height, p.region)) return nullptr;
+            if (w <= kMaxAtlased && h <= kMaxAtlased) {
+                if (!Place(w, h, sampling, p.region)) return nullptr;
             } else {
-                p.own = NewTexture(t->width, t->height);
+                p.own = NewTexture(w, h, sampling);
                 if (!p.own) return nullptr;
-                p.region = {p.own, {0, 0, t->width, t->height}, t->width, t->height};
+                p.region = {p.own, {0, 0, w, h}, w, h};
             }
             p.version = t->version + 1;   // forces the upload below
         }
         if (p.version != t->version) {
+            int sw = t->width, sh = t->height;
+            const uint32_t* src = scale != 1 ? Resampled(*t, scale, sw, sh) : t->pixels.data();
             if (p.own)
-                SDL_UpdateTexture(p.own, nullptr, t->pixels.data(), t->width * 4);
+                SDL_UpdateTexture(p.own, nullptr, src, sw * 4);
             else
-                Upload(p.region, t->pixels.data(), t->width);
+                Upload(p.region, src, sw);
             p.region.opaque = AllOpaque(t->pixels);
             p.version = t->version;
         }
         return &p.region;
     }
 
-    const Region* TextFor(const DrawItem& item, float pixelHeight) {
+    const Region* TextFor(const DrawItem& item, float pixelHeight, int sampling) {
         int step = TextStep(pixelHeight);
-        std::string key = item.font + '\n' + std::to_string(step) + '\n' + item.text;
+        std::string key = item.font + (sampling == kExact ? '\n' : '\r') + std::to_string(step) + '\n' + item.text;
         auto it = texts.find(key);
         if (it == texts.end()) {
             Text t;
             if (SDL_Surface* s = render_detail::RenderLine(item.font, item.text, step)) {
                 if (SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0)) {
                     SDL_LockSurface(c);
-                    if (c->w <= pageSize - 2 * kPad && c->h <= pageSize - 2 * kPad && Place(c->w, c->h, t.region)) {
+                    if (c->w <= pageSize - 2 * kPad && c->h <= pageSize - 2 * kPad &&
+                        Place(c->w, c->h, sampling, t.region)) {
                         Upload(t.region, static_cast<const uint32_t*>(c->pixels), c->pitch / 4);
-                    } else if ((t.own = NewTexture(c->w, c->h))) {
+                    } else if ((t.own = NewTexture(c->w, c->h, sampling))) {
                         SDL_UpdateTexture(t.own, nullptr, c->pixels, c->pitch);
                         t.region = {t.own, {0, 0, c->w, c->h}, c->w, c->h};
                     }
@@ -259,14 +345,15 @@ struct SdlBackend::Impl {
     }
 
     void Trim() {
-        for (auto it = pictures.begin(); it != pictures.end();) {
-            if (frame - it->second.lastUsed > kKeepFrames || it->second.source.expired()) {
-                if (it->second.own) SDL_DestroyTexture(it->second.own);
-                it = pictures.erase(it);
-            } else {
-                ++it;
+        for (auto& set : pictures)
+            for (auto it = set.begin(); it != set.end();) {
+                if (frame - it->second.lastUsed > kKeepFrames || it->second.source.expired()) {
+                    if (it->second.own) SDL_DestroyTexture(it->second.own);
+                    it = set.erase(it);
+                } else {
+                    ++it;
+                }
             }
-        }
         for (auto it = texts.begin(); it != texts.end();) {
             if (frame - it->second.lastUsed > kKeepFrames) {
                 if (it->second.own) SDL_DestroyTexture(it->second.own);
@@ -310,7 +397,7 @@ SdlBackend::~SdlBackend() = default;
 
 TextMeasure SdlBackend::Measure() { return render_detail::MeasureLine; }
 
-size_t SdlBackend::cachedTextures() const { return impl_->pictures.size(); }
+size_t SdlBackend::cachedTextures() const { return impl_->pictures[kSmooth].size() + impl_->pictures[kExact].size(); }
 size_t SdlBackend::cachedTexts() const { return impl_->texts.size(); }
 size_t SdlBackend::atlasPages() const { return impl_->pages.size(); }
 const DrawCounts& SdlBackend::lastCounts() const { return impl_->counts; }
@@ -340,6 +427,47 @@ bool CoversScreen(const DrawList& list, const DrawItem& item) {
 
 bool OnScreen(const DrawList& list, const Rect& b) {
     return b.x < list.screen.x && b.y < list.screen.y && b.x + b.width > 0 && b.y + b.height > 0;
+}
+
+// How a picture item is read: a flat (UI or SDK) item drawn at about its stored size, or at about
+// a half, quarter or eighth of it (then the picture is stored that much smaller), texel for texel;
+// anything else filtered at full size
+struct Read {
+    int sampling = kSmooth;
+    int scale = 1;   // as Impl::PictureFor
+};
+Read ReadFor(const DrawList& list, const DrawItem& item, float kx, float ky) {
+    Read r;
+    if (item.layer == DrawLayer::World) return r;
+    if (item.kind == DrawKind::Text) {
+        r.sampling = kExact;   // text is rendered at the height it is drawn
+        return r;
+    }
+    if (!item.texture || item.texture->width <= 0 || item.texture->height <= 0 || item.indexCount < 3) return r;
+    // Output pixels per texel along x and y, from the first triangle (a flat item's triangles all
+    // map the picture alike: a quad, or the tiles of a repeating one); a turned item is filtered
+    const DrawVertex& a = list.vertices[item.firstVertex + list.indices[item.firstIndex]];
+    const DrawVertex& b = list.vertices[item.firstVertex + list.indices[item.firstIndex + 1]];
+    const DrawVertex& c = list.vertices[item.firstVertex + list.indices[item.firstIndex + 2]];
+    const glm::vec2 texels(static_cast<float>(item.texture->width), static_cast<float>(item.texture->height));
+    const glm::vec2 pixels(kx, ky);
+    const glm::mat2 e((b.position - a.position) * pixels, (c.position - a.position) * pixels);
+    const glm::mat2 t((b.uv - a.uv) * texels, (c.uv - a.uv) * texels);
+    if (std::abs(glm::determinant(t)) < 1e-6f) return r;
+    const glm::mat2 j = e * glm::inverse(t);   // texel steps to pixel steps
+    const float sx = std::abs(j[0][0]), sy = std::abs(j[1][1]);
+    if (std::abs(j[0][1]) > 0.02f * sy || std::abs(j[1][0]) > 0.02f * sx) return r;
+    // The power of two nearest to the drawn size (texels stored per texel of the picture)
+    float f = 1;
+    while (f > 0.125f && std::min(sx, sy) / f < 0.75f) f /= 2;
+    while (f < 4 && std::min(sx, sy) / f > 1.5f) f *= 2;
+    auto near1 = [](float v) { return v >= 0.8f && v <= 1.25f; };
+    const float wide = item.texture->width * f, high = item.texture->height * f;
+    if (near1(sx / f) && near1(sy / f) && wide <= 1024 && high <= 1024) {
+        r.sampling = kExact;
+        r.scale = f >= 1 ? static_cast<int>(f) : -static_cast<int>(1 / f + 0.5f);
+    }
+    return r;
 }
 
 // Screen pixels of the bounds inside the screen
@@ -376,7 +504,9 @@ void SdlBackend::Draw(const DrawList& list, int x, int y, int width, int height,
     for (size_t i = list.items.size(); i-- > 0;) {
         const DrawItem& item = list.items[i];
         if (item.kind == DrawKind::Text || !CoversScreen(list, item) || !OpaqueColours(list, item)) continue;
-        const Region* region = item.kind == DrawKind::Textured ? im.PictureFor(item.texture) : nullptr;
+        const Read read = ReadFor(list, item, kx, ky);
+        const Region* region =
+            item.kind == DrawKind::Textured ? im.PictureFor(item.texture, read.sampling, read.scale) : nullptr;
         if (region && !region->opaque) continue;
         first = i;
         break;
@@ -392,9 +522,10 @@ void SdlBackend::Draw(const DrawList& list, int x, int y, int width, int height,
         }
         const Region* region = nullptr;
         if (item.kind == DrawKind::Textured) {
-            region = im.PictureFor(item.texture);
+            const Read read = ReadFor(list, item, kx, ky);
+            region = im.PictureFor(item.texture, read.sampling, read.scale);
         } else if (item.kind == DrawKind::Text) {
-            region = im.TextFor(item, item.bounds.height * ky);
+            region = im.TextFor(item, item.bounds.height * ky, ReadFor(list, item, kx, ky).sampling);
             if (!region) continue;
         }
         // Solid colours (and pictures without pixels) are drawn untextured: the cheapest pixels

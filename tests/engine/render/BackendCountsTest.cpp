@@ -89,3 +89,28 @@ TEST(FrameStats, EachViewHasItsFramesPercentilesAndCountsInTheOrderItAppeared) {
     EXPECT_EQ(lines[1].rfind("frame-stats: trade frames 1, median 4.00 ms, p99 4.00 ms, draw calls 7, blended 0.00", 0), 0u)
         << lines[1];
 }
+
+// A flat picture drawn at half its size is stored halved: each stored texel the average of the
+// four it covers, their colours weighted by alpha, so a see-through neighbour fades an edge
+// without darkening it
+TEST_F(RenderTest, FlatPictureDrawnAtHalfSizeAveragesItsPixelsWithoutDarkeningEdges) {
+    camera->gameObject().SetActive(false);
+    auto canvas = MakeScreenCanvas("Canvas");
+    MakeRect("White", canvas->transform(), {0, 0}, {1080, 1920})->gameObject().AddComponent<Image>();
+    // 200×200: columns 0..100 opaque red, the rest see-through; drawn 200 canvas units wide, which
+    // is 100 pixels of the 540-wide picture (x 221..320: stored texel 50 is pixel 271)
+    auto texture = std::make_shared<Texture>(Texture{"edge", 200, 200, std::vector<uint32_t>(200 * 200, 0u), 1});
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x <= 100; ++x) texture->pixels[static_cast<size_t>(y) * 200 + x] = 0xFF0000FFu;
+    MakeRect("Edge", canvas->transform(), {0, 0}, {200, 200})->gameObject().AddComponent<RawImage>()->texture = texture;
+    host.Step();
+
+    SoftwareRenderer renderer;
+    const std::vector<uint32_t>& pixels = renderer.Render();
+    auto at = [&](int x) { return pixels[480u * 540u + static_cast<size_t>(x)]; };
+    EXPECT_EQ(at(240), 0xFF0000FFu);   // red
+    EXPECT_EQ(at(300), 0xFFFFFFFFu);   // white through the see-through half
+    const uint32_t edge = at(271);     // texels 100 (red) and 101 (clear): red at half alpha over white
+    EXPECT_GE(edge & 0xFF, 250u);
+    EXPECT_NEAR(static_cast<int>(edge >> 8 & 0xFF), 128, 4);
+}
