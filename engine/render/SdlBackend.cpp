@@ -18,8 +18,10 @@ namespace {
 // Text is rendered at one of these line heights (output pixels) and scaled by the geometry, so a
 // label that grows as it comes closer is re-rendered a handful of times, not every frame
 constexpr int kTextSteps[] = {10, 12, 14, 16, 20, 24, 28, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256};
-// Frames a cached picture or text may go undrawn before its entry is dropped
+// Frames a cached picture or text may go undrawn before its entry is dropped (text sooner: a label
+// coming closer leaves a line at each size it passed, a counter one at each value)
 constexpr uint64_t kKeepFrames = 240;
+constexpr uint64_t kKeepTextFrames = 60;
 // Atlas pages: pictures up to kMaxAtlased on a side and text lines share them, so neighbouring
 // items batch into one draw call instead of one call per item. Pages are small and added only
 // as needed (each costs its full size in memory, on a software GL in system memory).
@@ -86,8 +88,16 @@ struct SdlBackend::Impl {
     struct Text {
         Region region;   // texture null: nothing to draw
         SDL_Texture* own = nullptr;   // a line too long for a page has a texture of its own
+        int sampling = kExact;
         uint64_t lastUsed = 0;
     };
+    // Regions of dropped pictures and texts, taken again by new ones that fit (a counter's next
+    // value is about the size of the last)
+    struct Freed {
+        int sampling;
+        Region region;
+    };
+    std::vector<Freed> freed;
     void DropTexts() {
         for (auto& t : texts)
             if (t.second.own) SDL_DestroyTexture(t.second.own);
@@ -120,6 +130,7 @@ struct SdlBackend::Impl {
     void ResetAtlas() {
         for (auto& p : pages) SDL_DestroyTexture(p.texture);
         pages.clear();
+        freed.clear();
         for (auto& set : pictures)
             for (auto& p : set)
                 if (!p.second.own) p.second.region = Region{};
@@ -133,6 +144,20 @@ struct SdlBackend::Impl {
     }
 
     bool Allocate(int w, int h, int sampling, Region& out) {
+        size_t best = freed.size();
+        for (size_t i = 0; i < freed.size(); ++i) {
+            const SDL_Rect& r = freed[i].region.rect;
+            if (freed[i].sampling != sampling || r.w < w || r.h < h || r.w * r.h > 2 * w * h) continue;
+            if (best == freed.size() || r.w * r.h < freed[best].region.rect.w * freed[best].region.rect.h) best = i;
+        }
+        if (best < freed.size()) {
+            out = freed[best].region;
+            out.rect.w = w;
+            out.rect.h = h;
+            out.opaque = false;
+            freed.erase(freed.begin() + static_cast<std::ptrdiff_t>(best));
+            return true;
+        }
         int pw = w + 2 * kPad, ph = h + 2 * kPad;
         for (int attempt = 0; attempt < 2; ++attempt) {
             if (Page* last = LastPage(sampling)) {
@@ -154,7 +179,8 @@ struct SdlBackend::Impl {
             if (static_cast<int>(pages.size()) >= kMaxPages) return false;
             // Regions of dropped pictures and texts are not reused one by one: when most of the
             // pages is such dead space, start them again rather than add one
-            if (LastPage(sampling) && 2 * LiveArea() < static_cast<double>(pages.size()) * pageSize * pageSize) return false;
+            const auto mine = std::count_if(pages.begin(), pages.end(), [&](const Page& p) { return p.sampling == sampling; });
+            if (mine >= 2 && 2 * LiveArea() < static_cast<double>(pages.size()) * pageSize * pageSize) return false;
             SDL_Texture* t = NewTexture(pageSize, pageSize, sampling);
             if (!t) return false;
             pages.push_back({t, sampling});
@@ -323,6 +349,7 @@ struct SdlBackend::Impl {
         auto it = texts.find(key);
         if (it == texts.end()) {
             Text t;
+            t.sampling = sampling;
             if (SDL_Surface* s = render_detail::RenderLine(item.font, item.text, step)) {
                 if (SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0)) {
                     SDL_LockSurface(c);
@@ -348,15 +375,21 @@ struct SdlBackend::Impl {
         for (auto& set : pictures)
             for (auto it = set.begin(); it != set.end();) {
                 if (frame - it->second.lastUsed > kKeepFrames || it->second.source.expired()) {
-                    if (it->second.own) SDL_DestroyTexture(it->second.own);
+                    if (it->second.own)
+                        SDL_DestroyTexture(it->second.own);
+                    else if (it->second.region.texture)
+                        freed.push_back({static_cast<int>(&set - pictures), it->second.region});
                     it = set.erase(it);
                 } else {
                     ++it;
                 }
             }
         for (auto it = texts.begin(); it != texts.end();) {
-            if (frame - it->second.lastUsed > kKeepFrames) {
-                if (it->second.own) SDL_DestroyTexture(it->second.own);
+            if (frame - it->second.lastUsed > kKeepTextFrames) {
+                if (it->second.own)
+                    SDL_DestroyTexture(it->second.own);
+                else if (it->second.region.texture)
+                    freed.push_back({it->second.sampling, it->second.region});
                 it = texts.erase(it);
             } else {
                 ++it;
