@@ -59,7 +59,8 @@ struct Node {
     int end = 0;       // One past the last node of its subtree
     int root = 0;      // Index in LayoutState::roots
     int hit = -1;      // Its entry in the hit list (screen graphics)
-    bool dirty = false;
+    bool dirty = false;     // Its subtree is to be laid out
+    bool arrange = false;   // Its layout group is to place its children again (it alone is laid out)
     Affine world;
     RectTransform::ParentFrame childFrame;   // Its rect as its children see it
     Inherited in;                            // After its own CanvasGroup
@@ -109,7 +110,7 @@ struct LayoutState {
     std::vector<Canvas*> canvases;   // Every canvas, creation order
     std::vector<Node> nodes;
     std::vector<Root> roots;
-    std::vector<int> dirty;
+    std::vector<int> dirty, arrange;
     std::vector<CanvasSeen> canvasSeen;
     std::vector<GroupSeen> groupSeen;
     std::vector<GridSeen> gridSeen;
@@ -134,6 +135,7 @@ void Drop() {
     s.nodes.clear();
     s.roots.clear();
     s.dirty.clear();
+    s.arrange.clear();
     s.canvasSeen.clear();
     s.groupSeen.clear();
     s.gridSeen.clear();
@@ -293,6 +295,7 @@ void Walk() {
     s.roots.clear();
     s.hits.clear();
     s.dirty.clear();
+    s.arrange.clear();
     s.groupSeen.clear();
     s.gridSeen.clear();
     s.canvasSeen.clear();
@@ -407,10 +410,15 @@ void LayoutNode(int index) {
 
 void MarkDirty(int index) {
     auto& s = L();
-    // A layout group places its children: a child that changed is placed by it again
-    for (int p = s.nodes[static_cast<size_t>(index)].parent; p >= 0 && s.nodes[static_cast<size_t>(p)].parts.grid;
-         p = s.nodes[static_cast<size_t>(p)].parent)
-        index = p;
+    // A layout group places its children: a child that changed is placed by it again (the group
+    // alone is laid out for that; its other children stay where they were)
+    if (int p = s.nodes[static_cast<size_t>(index)].parent; p >= 0 && s.nodes[static_cast<size_t>(p)].parts.grid) {
+        Node& group = s.nodes[static_cast<size_t>(p)];
+        if (!group.arrange) {
+            group.arrange = true;
+            s.arrange.push_back(p);
+        }
+    }
     Node& n = s.nodes[static_cast<size_t>(index)];
     if (n.dirty) return;
     n.dirty = true;
@@ -479,7 +487,13 @@ void LayoutPass(bool withDrawList) {
         Walk();
         for (int i = 0; i < static_cast<int>(s.nodes.size()); ++i) LayoutNode(i);
     } else if (!s.dirty.empty()) {
-        // Each changed subtree once, parents first; a subtree inside one already done is skipped
+        // Layout groups whose children changed place them again first; then each changed subtree
+        // once, parents first (a subtree inside one already done is skipped)
+        std::sort(s.arrange.begin(), s.arrange.end());
+        for (int g : s.arrange) {
+            s.nodes[static_cast<size_t>(g)].arrange = false;
+            LayoutNode(g);
+        }
         std::sort(s.dirty.begin(), s.dirty.end());
         int doneUntil = 0;
         for (int d : s.dirty) {
@@ -490,6 +504,7 @@ void LayoutPass(bool withDrawList) {
         }
     }
     s.dirty.clear();
+    s.arrange.clear();
     s.laying = false;
     if (!withDrawList) return;
 

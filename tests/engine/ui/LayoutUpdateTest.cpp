@@ -184,10 +184,13 @@ TEST_F(UiTest, GridPlacesItsChildrenAgainWhenItsSettingsOrChildrenChange) {
     host.Step();
     EXPECT_EQ(DrawnBounds(second.get())->x, 490.0f);
 
-    // A child moved by code goes back to its cell; a child hidden lets the next one move up
+    // A child moved by code goes back to its cell (the grid and that child are laid out, not the
+    // other children); a child hidden lets the next one move up
+    const uint64_t before = ui_detail::NodesLaidOut();
     second->transform().SetLocalPosition({0, 0, 0});
     host.Step();
     EXPECT_EQ(DrawnBounds(second.get())->x, 490.0f);
+    EXPECT_EQ(ui_detail::NodesLaidOut(), before + 2);
     first->gameObject().SetActive(false);
     host.Step();
     EXPECT_EQ(DrawnBounds(second.get())->x, 340.0f);
