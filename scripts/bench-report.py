@@ -209,7 +209,7 @@ def main():
             if shutil.which("xvfb-run"):
                 figures += window_scenes(args.build, work, args.full)
             else:
-                figures.append({"name": "window figures", "value": None, "unit": "", "error": "no xvfb-run"})
+                figures.append({"name": "window figures", "value": None, "unit": "", "note": "skipped: no xvfb-run"})
             figures += binary_size(args.build, work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
@@ -224,8 +224,8 @@ def main():
     for f in figures:
         goal = "" if f.get("goal") is None else ("<= " if f.get("sense", "le") == "le" else ">= ") + show(f["goal"])
         mark = f["verdict"] if not args.smoke or f["verdict"] == "ERROR" else ""
-        if f.get("error"):
-            mark += " " + f["error"]
+        if f.get("error") or f.get("note"):
+            mark += " " + (f.get("error") or f.get("note"))
         print("%-*s  %10s  %-12s  %8s  %s" % (width, f["name"], show(f["value"]), f["unit"], goal, mark))
     print("bench-report: %d figures in %s" % (len(figures), args.out))
     if any(f["verdict"] == "ERROR" for f in figures):
