@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 PRESET ?= default
 BUILD := build/$(PRESET)
 
-.PHONY: deps configure build test play bench asan tsan clean shots
+.PHONY: deps configure build test play bench bench-smoke asan tsan clean shots
 
 deps:
 	@bash scripts/install-deps.sh
@@ -21,8 +21,9 @@ test: build
 play: build
 	@bash scripts/play.sh $(BUILD)
 
+# Every benchmark and the whole-process figures beside their goals: out/bench.json and a table
 bench: build
-	@$(BUILD)/bench/velmoro_bench
+	@python3 scripts/bench-report.py $(BUILD) --out out/bench.json
 
 asan:
 	@$(MAKE) --no-print-directory test PRESET=asan
@@ -103,3 +104,7 @@ web-test:
 	@if ! command -v chromium >/dev/null || ! command -v emcc >/dev/null || [ ! -d web/node_modules/playwright-core ]; then \
 	  echo "web-test: skipped (needs chromium, emscripten and playwright-core: scripts/install-web-deps.sh)"; \
 	else mkdir -p out && node web/page-test.mjs build/web out/web-test.png; fi
+
+# Each benchmark once, briefly, and a headless stage: they still run (no figure is judged)
+bench-smoke: build
+	@python3 scripts/bench-report.py $(BUILD) --smoke --out out/bench-smoke.json

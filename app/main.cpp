@@ -20,6 +20,7 @@
 #include "engine/core/SceneDump.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Reachability.h"
+#include "engine/render/FrameStats.h"
 #include "engine/render/WindowHost.h"
 #include "engine/render/Screenshot.h"
 #include "engine/save/SaveStore.h"
@@ -30,6 +31,7 @@
 #include "game/bot/BotStatsFile.h"
 #include "game/core/SaveKeys.h"
 #include "game/launch/Launch.h"
+#include "FrameView.h"
 #include "ShotTriggers.h"
 #include "Session.h"
 #include "Soak.h"
@@ -140,6 +142,8 @@ int main(int argc, char** argv) {
     cli.add_option("--scene", opt.scene, "After start-up, go straight to this scene");
     cli.add_option("--screenshots", opt.screenshots, "Write PNG screenshots to this folder");
     cli.add_option("--dump-scene", dumpScene, "At exit, write the loaded scenes as JSON to this file");
+    bool frameStats = false;
+    cli.add_flag("--frame-stats", frameStats, "At exit, frame times and draw counts for each view (run, result, trade, pack, merge)");
     cli.add_option("--log-level", logLevel, "debug, info, warn, error or off");
     cli.add_option("--log-file", logFile, "Also append the log to this file");
     cli.add_option("--record", recordFile, "Write the session (seed, flags, store, touches) to this file, one JSON object a line");
@@ -268,7 +272,9 @@ int main(int argc, char** argv) {
         return gStopSignal != 0 || game::Finished() || soak::Failed() || (frames >= 0 && ticks() >= frames) ||
                (seconds >= 0 && Time::unscaledTime() >= seconds);
     };
+    FrameStats stats(wallStart);
     if (window) {
+        if (frameStats) window->SetFrameStats(&stats, CurrentView);
         window->Run(stop);
     } else if (replay) {
         // To the recorded end, each tick as long as it was. A file cut short (a session killed or
@@ -282,7 +288,12 @@ int main(int argc, char** argv) {
             host->Step();
         }
     } else {
-        while (!stop()) host->Step();
+        while (!stop()) {
+            const auto start = std::chrono::steady_clock::now();
+            host->Step();
+            if (frameStats)
+                stats.Add(CurrentView(), std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(), {});
+        }
     }
     if (gStopSignal != 0)
         Log::Info(std::string("velmoro: stopped by ") + (gStopSignal == SIGINT ? "SIGINT" : "SIGTERM") + " after frame " +
@@ -317,6 +328,8 @@ int main(int argc, char** argv) {
     if (window)
         std::printf("velmoro: window start-up %.0f ms to the first frame, median frame %.2f ms (%s)\n",
                     window->firstFrameSeconds() * 1000.0, window->MedianFrameMs(), window->rendererName().c_str());
+    if (frameStats)
+        for (const std::string& line : stats.Lines()) std::printf("%s\n", line.c_str());
     std::fflush(stdout);
     return status;
 }

@@ -125,6 +125,23 @@ static void BM_UiLayout(benchmark::State& state) {
 }
 BENCHMARK(BM_UiLayout)->Arg(500)->Iterations(20000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// The layout when one cell of the screen moved since the last pass (a tween on one button): only
+// that cell and its ten elements are laid out again
+static void BM_UiLayoutOneMoved(benchmark::State& state) {
+    HeadlessHost host;
+    int clicks = 0;
+    Ref<Button> target = BuildScreen(static_cast<int>(state.range(0)), &clicks);
+    host.Step(2);
+    Transform& moved = target->transform();
+    float x = 0;
+    TimeEach(state, [&] {
+        x = x > 0 ? 0 : 1;
+        moved.SetLocalScale(glm::vec3(1.0f + 0.01f * x));
+        UiLayoutNow();
+    });
+}
+BENCHMARK(BM_UiLayoutOneMoved)->Arg(500)->Iterations(20000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
 // The raycast alone for one pointer position, against the frame's layout (the part of a pointer
 // event that grows with the number of elements; the handlers it then calls do not)
 static void BM_UiRaycastOnly(benchmark::State& state) {
@@ -137,7 +154,7 @@ static void BM_UiRaycastOnly(benchmark::State& state) {
     const auto& hits = ui_detail::LayoutAndHits();
     TimeEach(state, [&] {
         for (auto it = hits.rbegin(); it != hits.rend(); ++it)
-            if (ui_detail::Contains(*it, at)) {
+            if (ui_detail::Hit(*it, at)) {
                 benchmark::DoNotOptimize(it->object);
                 break;
             }

@@ -13,6 +13,9 @@ Ref<GameObject> GameObject::Create(std::string name, Transform* parent) {
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    // An object under a watched one may not be watched itself while it is inactive
+    transform_->Changed(TransformChange::Tree);
+    if (Transform* p = transform_->parent()) p->Changed(TransformChange::Tree);
     Runtime::Get().RefreshTree(*this, active);
 }
 

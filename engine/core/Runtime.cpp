@@ -58,6 +58,7 @@ GameObject& Runtime::NewObject(std::string name, Transform* parent) {
     if (parent) {
         g.transform_->parent_ = parent;
         parent->children_.push_back(g.transform_);
+        parent->Changed(TransformChange::Tree);
     }
     g.activeInHierarchy_ = !parent || parent->gameObject().activeInHierarchy_;
     return g;
@@ -251,10 +252,12 @@ void Runtime::DestroyNow(GameObject& g) {
     auto kids = g.transform_->children_;
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) DestroyNow((*it)->gameObject());
     for (auto it = g.components_.rbegin(); it != g.components_.rend(); ++it) DestroyComponentNow(**it);
+    g.transform_->Changed(TransformChange::Tree);
     if (Transform* p = g.transform_->parent_) {
         auto& s = p->children_;
         s.erase(std::remove(s.begin(), s.end(), g.transform_), s.end());
         g.transform_->parent_ = nullptr;
+        p->Changed(TransformChange::Tree);
     }
     g.life()->alive = false;
     needsCollect_ = true;

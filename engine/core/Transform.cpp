@@ -24,12 +24,14 @@ glm::vec3 Transform::position() const {
 
 void Transform::SetPosition(glm::vec3 p) {
     localPosition_ = parent_ ? glm::vec3(glm::inverse(parent_->localToWorldMatrix()) * glm::vec4(p, 1.0f)) : p;
+    Changed(TransformChange::Pose);
 }
 
 glm::quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 
 void Transform::SetRotation(glm::quat q) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    Changed(TransformChange::Pose);
 }
 
 glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
@@ -42,7 +44,7 @@ glm::vec3 Transform::InverseTransformPoint(glm::vec3 p) const {
 
 void Transform::Rotate(glm::vec3 e, Space space) {
     if (space == Space::Self)
-        localRotation_ = glm::normalize(localRotation_ * EulerToQuat(e));
+        SetLocalRotation(localRotation_ * EulerToQuat(e));
     else
         SetRotation(EulerToQuat(e) * rotation());
 }
@@ -65,9 +67,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent_) {
         auto& sib = parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+        parent_->Changed(TransformChange::Tree);
     }
     parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_) {
+        parent_->children_.push_back(this);
+        parent_->Changed(TransformChange::Tree);
+    }
+    Changed(TransformChange::Tree);
     if (worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);
@@ -110,6 +117,7 @@ void Transform::SetSiblingIndex(int index) {
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
     index = std::clamp(index, 0, static_cast<int>(s.size()));
     s.insert(s.begin() + index, this);
+    parent_->Changed(TransformChange::Tree);
 }
 
 bool Transform::IsChildOf(const Transform& other) const {

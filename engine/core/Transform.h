@@ -9,18 +9,34 @@ namespace velmoro {
 
 enum class Space { Self, World };
 
+// What changed on a watched transform: its own pose, or the tree around it (its parent, the
+// order or number of its children, its object's activity, its object going away)
+enum class TransformChange { Pose, Tree };
+
 // Position, rotation and scale relative to the parent, and the ordered children.
 // World values are computed by walking up the parents (O(depth) per query, nothing cached).
 class Transform final : public Component {
 public:
     glm::vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(glm::vec3 p) { localPosition_ = p; }
+    void SetLocalPosition(glm::vec3 p) {
+        localPosition_ = p;
+        Changed(TransformChange::Pose);
+    }
     glm::quat localRotation() const { return localRotation_; }
-    void SetLocalRotation(glm::quat q) { localRotation_ = glm::normalize(q); }
+    void SetLocalRotation(glm::quat q) {
+        localRotation_ = glm::normalize(q);
+        Changed(TransformChange::Pose);
+    }
     glm::vec3 localEulerAngles() const { return QuatToEuler(localRotation_); }
-    void SetLocalEulerAngles(glm::vec3 e) { localRotation_ = EulerToQuat(e); }
+    void SetLocalEulerAngles(glm::vec3 e) {
+        localRotation_ = EulerToQuat(e);
+        Changed(TransformChange::Pose);
+    }
     glm::vec3 localScale() const { return localScale_; }
-    void SetLocalScale(glm::vec3 s) { localScale_ = s; }
+    void SetLocalScale(glm::vec3 s) {
+        localScale_ = s;
+        Changed(TransformChange::Pose);
+    }
 
     glm::vec3 position() const;
     void SetPosition(glm::vec3 p);
@@ -60,7 +76,19 @@ public:
 
     void Inspect(nlohmann::json& fields) const override;
 
+    // A cache computed from transforms (the UI layout) hears of every change to the ones it
+    // watches, so it can work again only where something moved. One listener for the program.
+    using ChangeListener = void (*)(Transform&, TransformChange);
+    static void SetChangeListener(ChangeListener listener) { listener_ = listener; }
+    void SetWatched(bool watched) { watched_ = watched; }
+    bool watched() const { return watched_; }
+    void Changed(TransformChange what) {
+        if (watched_ && listener_) listener_(*this, what);
+    }
+
 private:
+    static inline ChangeListener listener_ = nullptr;
+    bool watched_ = false;
     friend class GameObject;
     friend class Runtime;
     glm::vec3 localPosition_{0.0f};

@@ -8,6 +8,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"
+#include "engine/render/FrameStats.h"
 #include "engine/render/SdlBackend.h"
 
 namespace velmoro {
@@ -40,6 +41,11 @@ SoftwareRenderer::SoftwareRenderer(int width, int height)
 SoftwareRenderer::~SoftwareRenderer() = default;
 
 bool SoftwareRenderer::ok() const { return impl_->backend != nullptr; }
+
+const DrawCounts& SoftwareRenderer::lastCounts() const {
+    static const DrawCounts none;
+    return impl_->backend ? impl_->backend->lastCounts() : none;
+}
 
 const std::vector<uint32_t>& SoftwareRenderer::Render(DrawListOptions options) {
     if (!options.measure) options.measure = SdlBackend::Measure();

@@ -10,6 +10,8 @@
 
 namespace velmoro {
 
+struct DrawCounts;
+
 // Draws frames without a window: SDL's software renderer on a memory surface, so the pixels are the
 // same on every machine (they differ from the window's GL renderer; a golden image pins this one).
 // Needs no display and never starts SDL's video (a headless run that does start it sets
@@ -33,6 +35,8 @@ public:
     const std::vector<uint32_t>& Render(DrawListOptions options = {});
     const std::vector<uint32_t>& pixels() const { return pixels_; }
     const DrawList& drawList() const { return list_; }
+    // What the backend did for the last Render (draw calls, items skipped, blended pixels)
+    const DrawCounts& lastCounts() const;
     // Writes the last rendered frame as a PNG; false (with an error line) if it cannot
     bool SavePng(const std::filesystem::path& path) const;
 

@@ -10,6 +10,7 @@
 
 #include "engine/art/ArtBook.h"
 #include "engine/render/Fonts.h"
+#include "engine/render/FrameStats.h"
 
 namespace velmoro {
 namespace {
@@ -17,13 +18,16 @@ namespace {
 // Text is rendered at one of these line heights (output pixels) and scaled by the geometry, so a
 // label that grows as it comes closer is re-rendered a handful of times, not every frame
 constexpr int kTextSteps[] = {10, 12, 14, 16, 20, 24, 28, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256};
-// Frames a cached picture or text may go undrawn before its entry is dropped
+// Frames a cached picture or text may go undrawn before its entry is dropped (text sooner: a label
+// coming closer leaves a line at each size it passed, a counter one at each value)
 constexpr uint64_t kKeepFrames = 240;
+constexpr uint64_t kKeepTextFrames = 60;
 // Atlas pages: pictures up to kMaxAtlased on a side and text lines share them, so neighbouring
-// items batch into one draw call instead of one call per item
-constexpr int kPageSize = 2048;
+// items batch into one draw call instead of one call per item. Pages are small and added only
+// as needed (each costs its full size in memory, on a software GL in system memory).
+constexpr int kPageSize = 1024;
 constexpr int kMaxAtlased = 512;
-constexpr int kMaxPages = 4;
+constexpr int kMaxPages = 12;
 constexpr int kPad = 2;   // edge pixels repeated round each region, so filtering never bleeds
 
 int TextStep(float pixels) {
@@ -33,6 +37,12 @@ int TextStep(float pixels) {
 }
 
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+// How a picture is sampled. Smooth: full size, filtered (the world's pictures, seen in
+// perspective). Exact: stored at about the size it is drawn (halved, quartered... when drawn that
+// much smaller) and read texel for texel, no filtering; a filtered read costs about twice as much per
+// pixel on a software GL, and the flat UI is most of the screen.
+enum Sampling { kSmooth = 0, kExact = 1, kSamplings = 2 };
 
 // Where a picture lives: a texture and the rect of it that holds the picture
 struct Region {
@@ -58,6 +68,7 @@ struct SdlBackend::Impl {
     // [SECTION] Atlas pages, filled shelf by shelf; nothing is freed until a reset clears them all
     struct Page {
         SDL_Texture* texture = nullptr;
+        int sampling = kSmooth;
         int shelfY = 0, shelfHeight = 0, cursorX = 0;
     };
     std::vector<Page> pages;
@@ -68,33 +79,50 @@ struct SdlBackend::Impl {
         SDL_Texture* own = nullptr;      // a picture too big for the atlas has a texture of its own
         uint32_t version = 0;
         int width = 0, height = 0;
+        int scale = 1;   // stored at that many times its size (negative: that many times smaller)
         uint64_t lastUsed = 0;
         bool paintTried = false;
     };
-    std::unordered_map<const Texture*, Picture> pictures;
+    std::unordered_map<const Texture*, Picture> pictures[kSamplings];
 
     struct Text {
         Region region;   // texture null: nothing to draw
+        SDL_Texture* own = nullptr;   // a line too long for a page has a texture of its own
+        int sampling = kExact;
         uint64_t lastUsed = 0;
     };
+    // Regions of dropped pictures and texts, taken again by new ones that fit (a counter's next
+    // value is about the size of the last)
+    struct Freed {
+        int sampling;
+        Region region;
+    };
+    std::vector<Freed> freed;
+    void DropTexts() {
+        for (auto& t : texts)
+            if (t.second.own) SDL_DestroyTexture(t.second.own);
+        texts.clear();
+    }
     std::unordered_map<std::string, Text> texts;
 
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
-    std::vector<uint32_t> padded;
+    std::vector<uint32_t> padded, shrunk;
 
     ~Impl() {
-        for (auto& p : pictures)
-            if (p.second.own) SDL_DestroyTexture(p.second.own);
+        for (auto& set : pictures)
+            for (auto& p : set)
+                if (p.second.own) SDL_DestroyTexture(p.second.own);
+        DropTexts();
         for (auto& p : pages) SDL_DestroyTexture(p.texture);
     }
 
-    SDL_Texture* NewTexture(int w, int h) {
+    SDL_Texture* NewTexture(int w, int h, int sampling) {
         // 0xAABBGGRR words: the packed format that keeps red in the low byte on any endianness
         SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
         if (!t) return nullptr;
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        SDL_SetTextureScaleMode(t, sampling == kExact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
         return t;
     }
 
@@ -102,15 +130,38 @@ struct SdlBackend::Impl {
     void ResetAtlas() {
         for (auto& p : pages) SDL_DestroyTexture(p.texture);
         pages.clear();
-        for (auto& p : pictures) p.second.region = Region{};
-        texts.clear();
+        freed.clear();
+        for (auto& set : pictures)
+            for (auto& p : set)
+                if (!p.second.own) p.second.region = Region{};
+        DropTexts();
     }
 
-    bool Allocate(int w, int h, Region& out) {
+    Page* LastPage(int sampling) {
+        for (auto it = pages.rbegin(); it != pages.rend(); ++it)
+            if (it->sampling == sampling) return &*it;
+        return nullptr;
+    }
+
+    bool Allocate(int w, int h, int sampling, Region& out) {
+        size_t best = freed.size();
+        for (size_t i = 0; i < freed.size(); ++i) {
+            const SDL_Rect& r = freed[i].region.rect;
+            if (freed[i].sampling != sampling || r.w < w || r.h < h || r.w * r.h > 2 * w * h) continue;
+            if (best == freed.size() || r.w * r.h < freed[best].region.rect.w * freed[best].region.rect.h) best = i;
+        }
+        if (best < freed.size()) {
+            out = freed[best].region;
+            out.rect.w = w;
+            out.rect.h = h;
+            out.opaque = false;
+            freed.erase(freed.begin() + static_cast<std::ptrdiff_t>(best));
+            return true;
+        }
         int pw = w + 2 * kPad, ph = h + 2 * kPad;
         for (int attempt = 0; attempt < 2; ++attempt) {
-            if (!pages.empty()) {
-                Page& p = pages.back();
+            if (Page* last = LastPage(sampling)) {
+                Page& p = *last;
                 if (p.cursorX + pw > pageSize) {
                     p.shelfY += p.shelfHeight;
                     p.shelfHeight = 0;
@@ -126,12 +177,30 @@ struct SdlBackend::Impl {
                 }
             }
             if (static_cast<int>(pages.size()) >= kMaxPages) return false;
-            SDL_Texture* t = NewTexture(pageSize, pageSize);
+            // Regions of dropped pictures and texts are not reused one by one: when most of the
+            // pages is such dead space, start them again rather than add one
+            const auto mine = std::count_if(pages.begin(), pages.end(), [&](const Page& p) { return p.sampling == sampling; });
+            if (mine >= 2 && 2 * LiveArea() < static_cast<double>(pages.size()) * pageSize * pageSize) return false;
+            SDL_Texture* t = NewTexture(pageSize, pageSize, sampling);
             if (!t) return false;
-            pages.push_back({t});
+            pages.push_back({t, sampling});
             (void)attempt;
         }
         return false;
+    }
+
+    // Atlas pixels held by the pictures and texts still in use
+    double LiveArea() const {
+        auto area = [](const Region& r) {
+            return r.texture ? static_cast<double>(r.rect.w + 2 * kPad) * (r.rect.h + 2 * kPad) : 0.0;
+        };
+        double live = 0;
+        for (auto& set : pictures)
+            for (auto& p : set)
+                if (!p.second.own) live += area(p.second.region);
+        for (auto& t : texts)
+            if (!t.second.own) live += area(t.second.region);
+        return live;
     }
 
     // Copies w×h pixels (0xAABBGGRR) into the region with its border of repeated edge pixels
@@ -148,19 +217,82 @@ struct SdlBackend::Impl {
 
     // A region for a new picture; when every page is full they all start again (a frame of
     // uploads), which only a run that keeps making new pictures and texts ever reaches
-    bool Place(int w, int h, Region& out) {
-        if (Allocate(w, h, out)) return true;
+    bool Place(int w, int h, int sampling, Region& out) {
+        if (Allocate(w, h, sampling, out)) return true;
         Flush();   // what is batched still points into the old pages
         batchTexture = nullptr;
         ResetAtlas();
-        return Allocate(w, h, out);
+        return Allocate(w, h, sampling, out);
     }
 
     // [SECTION] Pictures and text
 
-    const Region* PictureFor(const TexturePtr& t) {
+    // A picture stored `scale` times larger (bilinear) or smaller (each stored texel the average
+    // of the pixels it covers), colours weighted by alpha so see-through pixels lend none to an edge
+    const uint32_t* Resampled(const Texture& t, int scale, int& w, int& h) {
+        StoredSize(t, scale, w, h);
+        shrunk.resize(static_cast<size_t>(w) * h);
+        if (scale > 0) {
+            // Larger: bilinear over alpha-weighted colours, the edges held as the atlas holds them
+            auto at = [&](int x, int y) {
+                return t.pixels[static_cast<size_t>(std::clamp(y, 0, t.height - 1)) * t.width + std::clamp(x, 0, t.width - 1)];
+            };
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    float fx = (x + 0.5f) / scale - 0.5f, fy = (y + 0.5f) / scale - 0.5f;
+                    int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
+                    float ax = fx - x0, ay = fy - y0;
+                    float sum[4] = {0, 0, 0, 0};
+                    const float wgt[4] = {(1 - ax) * (1 - ay), ax * (1 - ay), (1 - ax) * ay, ax * ay};
+                    const uint32_t px[4] = {at(x0, y0), at(x0 + 1, y0), at(x0, y0 + 1), at(x0 + 1, y0 + 1)};
+                    for (int k = 0; k < 4; ++k) {
+                        float a = static_cast<float>(px[k] >> 24) * wgt[k];
+                        for (int c = 0; c < 3; ++c) sum[c] += static_cast<float>(px[k] >> (8 * c) & 0xFF) * a;
+                        sum[3] += a;
+                    }
+                    uint32_t out = 0;
+                    if (sum[3] > 0)
+                        for (int c = 0; c < 3; ++c) out |= static_cast<uint32_t>(sum[c] / sum[3] + 0.5f) << (8 * c);
+                    out |= static_cast<uint32_t>(std::min(255.0f, sum[3] + 0.5f)) << 24;
+                    shrunk[static_cast<size_t>(y) * w + x] = out;
+                }
+            return shrunk.data();
+        }
+        const int shrink = -scale;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                float sum[4] = {0, 0, 0, 0};
+                int n = 0;
+                for (int sy = y * shrink; sy < std::min(t.height, (y + 1) * shrink); ++sy)
+                    for (int sx = x * shrink; sx < std::min(t.width, (x + 1) * shrink); ++sx, ++n) {
+                        uint32_t px = t.pixels[static_cast<size_t>(sy) * t.width + sx];
+                        float a = static_cast<float>(px >> 24);
+                        for (int c = 0; c < 3; ++c) sum[c] += static_cast<float>(px >> (8 * c) & 0xFF) * a;
+                        sum[3] += a;
+                    }
+                uint32_t out = 0;
+                if (sum[3] > 0)
+                    for (int c = 0; c < 3; ++c) out |= static_cast<uint32_t>(sum[c] / sum[3] + 0.5f) << (8 * c);
+                out |= static_cast<uint32_t>(sum[3] / static_cast<float>(n) + 0.5f) << 24;
+                shrunk[static_cast<size_t>(y) * w + x] = out;
+            }
+        return shrunk.data();
+    }
+
+    // scale: 1 as it is, 2 or 4 that many times larger, -2, -4 or -8 that many times smaller
+    static void StoredSize(const Texture& t, int scale, int& w, int& h) {
+        if (scale >= 1) {
+            w = t.width * scale;
+            h = t.height * scale;
+        } else {
+            w = (t.width - scale - 1) / -scale;
+            h = (t.height - scale - 1) / -scale;
+        }
+    }
+
+    const Region* PictureFor(const TexturePtr& t, int sampling = kSmooth, int scale = 1) {
         if (!t) return nullptr;
-        Picture& p = pictures[t.get()];
+        Picture& p = pictures[sampling][t.get()];
         if (p.source.expired() || p.source.lock() != t) {
             // A new picture (or a new one at a freed one's address)
             if (p.own) SDL_DestroyTexture(p.own);
@@ -177,48 +309,58 @@ struct SdlBackend::Impl {
         if (t->pixels.empty() || t->width <= 0 || t->height <= 0 ||
             t->pixels.size() < static_cast<size_t>(t->width) * t->height)
             return nullptr;
-        bool resized = p.width != t->width || p.height != t->height;
+        bool resized = p.width != t->width || p.height != t->height || p.scale != scale;
         if (resized) {
             if (p.own) SDL_DestroyTexture(p.own);
             p.own = nullptr;
             p.region = Region{};
             p.width = t->width;
             p.height = t->height;
+            p.scale = scale;
         }
+        int w = 0, h = 0;
+        StoredSize(*t, scale, w, h);
         if (!p.region.texture) {
-            if (t->width <= kMaxAtlased && t->height <= kMaxAtlased) {
-                if (!Place(t->width, t->height, p.region)) return nullptr;
+            if (w <= kMaxAtlased && h <= kMaxAtlased) {
+                if (!Place(w, h, sampling, p.region)) return nullptr;
             } else {
-                p.own = NewTexture(t->width, t->height);
+                p.own = NewTexture(w, h, sampling);
                 if (!p.own) return nullptr;
-                p.region = {p.own, {0, 0, t->width, t->height}, t->width, t->height};
+                p.region = {p.own, {0, 0, w, h}, w, h};
             }
             p.version = t->version + 1;   // forces the upload below
         }
         if (p.version != t->version) {
+            int sw = t->width, sh = t->height;
+            const uint32_t* src = scale != 1 ? Resampled(*t, scale, sw, sh) : t->pixels.data();
             if (p.own)
-                SDL_UpdateTexture(p.own, nullptr, t->pixels.data(), t->width * 4);
+                SDL_UpdateTexture(p.own, nullptr, src, sw * 4);
             else
-                Upload(p.region, t->pixels.data(), t->width);
+                Upload(p.region, src, sw);
             p.region.opaque = AllOpaque(t->pixels);
             p.version = t->version;
         }
         return &p.region;
     }
 
-    const Region* TextFor(const DrawItem& item, float pixelHeight) {
+    const Region* TextFor(const DrawItem& item, float pixelHeight, int sampling) {
         int step = TextStep(pixelHeight);
-        std::string key = item.font + '\n' + std::to_string(step) + '\n' + item.text;
+        std::string key = item.font + (sampling == kExact ? '\n' : '\r') + std::to_string(step) + '\n' + item.text;
         auto it = texts.find(key);
         if (it == texts.end()) {
             Text t;
+            t.sampling = sampling;
             if (SDL_Surface* s = render_detail::RenderLine(item.font, item.text, step)) {
                 if (SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0)) {
-                    if (c->w <= pageSize - 2 * kPad && c->h <= pageSize - 2 * kPad && Place(c->w, c->h, t.region)) {
-                        SDL_LockSurface(c);
+                    SDL_LockSurface(c);
+                    if (c->w <= pageSize - 2 * kPad && c->h <= pageSize - 2 * kPad &&
+                        Place(c->w, c->h, sampling, t.region)) {
                         Upload(t.region, static_cast<const uint32_t*>(c->pixels), c->pitch / 4);
-                        SDL_UnlockSurface(c);
+                    } else if ((t.own = NewTexture(c->w, c->h, sampling))) {
+                        SDL_UpdateTexture(t.own, nullptr, c->pixels, c->pitch);
+                        t.region = {t.own, {0, 0, c->w, c->h}, c->w, c->h};
                     }
+                    SDL_UnlockSurface(c);
                     SDL_FreeSurface(c);
                 }
                 SDL_FreeSurface(s);
@@ -230,16 +372,29 @@ struct SdlBackend::Impl {
     }
 
     void Trim() {
-        for (auto it = pictures.begin(); it != pictures.end();) {
-            if (frame - it->second.lastUsed > kKeepFrames || it->second.source.expired()) {
-                if (it->second.own) SDL_DestroyTexture(it->second.own);
-                it = pictures.erase(it);
+        for (auto& set : pictures)
+            for (auto it = set.begin(); it != set.end();) {
+                if (frame - it->second.lastUsed > kKeepFrames || it->second.source.expired()) {
+                    if (it->second.own)
+                        SDL_DestroyTexture(it->second.own);
+                    else if (it->second.region.texture)
+                        freed.push_back({static_cast<int>(&set - pictures), it->second.region});
+                    it = set.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        for (auto it = texts.begin(); it != texts.end();) {
+            if (frame - it->second.lastUsed > kKeepTextFrames) {
+                if (it->second.own)
+                    SDL_DestroyTexture(it->second.own);
+                else if (it->second.region.texture)
+                    freed.push_back({it->second.sampling, it->second.region});
+                it = texts.erase(it);
             } else {
                 ++it;
             }
         }
-        for (auto it = texts.begin(); it != texts.end();)
-            it = frame - it->second.lastUsed > kKeepFrames ? texts.erase(it) : std::next(it);
     }
 
     // [SECTION] Batches: consecutive items on the same texture go out as one call
@@ -248,8 +403,10 @@ struct SdlBackend::Impl {
     // software GL that saves reading back every pixel under the road, the backdrop and the cards
     SDL_Texture* batchTexture = nullptr;
     bool batchOpaque = false;
+    DrawCounts counts;
     void Flush() {
         if (!indices.empty()) {
+            ++counts.drawCalls;
             SDL_BlendMode mode = batchOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
             if (batchTexture)
                 SDL_SetTextureBlendMode(batchTexture, mode);
@@ -273,9 +430,87 @@ SdlBackend::~SdlBackend() = default;
 
 TextMeasure SdlBackend::Measure() { return render_detail::MeasureLine; }
 
-size_t SdlBackend::cachedTextures() const { return impl_->pictures.size(); }
+size_t SdlBackend::cachedTextures() const { return impl_->pictures[kSmooth].size() + impl_->pictures[kExact].size(); }
 size_t SdlBackend::cachedTexts() const { return impl_->texts.size(); }
 size_t SdlBackend::atlasPages() const { return impl_->pages.size(); }
+const DrawCounts& SdlBackend::lastCounts() const { return impl_->counts; }
+
+namespace {
+
+bool OpaqueColours(const DrawList& list, const DrawItem& item) {
+    for (uint32_t i = 0; i < item.vertexCount; ++i)
+        if (list.vertices[item.firstVertex + i].color.a < 1.0f) return false;
+    return true;
+}
+
+// Two triangles over exactly the rect of its bounds, which take in the whole screen
+bool CoversScreen(const DrawList& list, const DrawItem& item) {
+    const Rect& b = item.bounds;
+    if (item.vertexCount != 4 || item.indexCount != 6) return false;
+    if (b.x > 0 || b.y > 0 || b.x + b.width < list.screen.x || b.y + b.height < list.screen.y) return false;
+    int corners = 0;
+    for (uint32_t i = 0; i < 4; ++i) {
+        glm::vec2 p = list.vertices[item.firstVertex + i].position;
+        const bool onX = p.x == b.x || p.x == b.x + b.width, onY = p.y == b.y || p.y == b.y + b.height;
+        if (!onX || !onY) return false;
+        corners |= 1 << ((p.x == b.x ? 0 : 1) + (p.y == b.y ? 0 : 2));
+    }
+    return corners == 0xF;
+}
+
+bool OnScreen(const DrawList& list, const Rect& b) {
+    return b.x < list.screen.x && b.y < list.screen.y && b.x + b.width > 0 && b.y + b.height > 0;
+}
+
+// How a picture item is read: a flat (UI or SDK) item drawn at about its stored size, or at about
+// a half, quarter or eighth of it (then the picture is stored that much smaller), texel for texel;
+// anything else filtered at full size
+struct Read {
+    int sampling = kSmooth;
+    int scale = 1;   // as Impl::PictureFor
+};
+Read ReadFor(const DrawList& list, const DrawItem& item, float kx, float ky) {
+    Read r;
+    if (item.layer == DrawLayer::World) return r;
+    if (item.kind == DrawKind::Text) {
+        r.sampling = kExact;   // text is rendered at the height it is drawn
+        return r;
+    }
+    if (!item.texture || item.texture->width <= 0 || item.texture->height <= 0 || item.indexCount < 3) return r;
+    // Output pixels per texel along x and y, from the first triangle (a flat item's triangles all
+    // map the picture alike: a quad, or the tiles of a repeating one); a turned item is filtered
+    const DrawVertex& a = list.vertices[item.firstVertex + list.indices[item.firstIndex]];
+    const DrawVertex& b = list.vertices[item.firstVertex + list.indices[item.firstIndex + 1]];
+    const DrawVertex& c = list.vertices[item.firstVertex + list.indices[item.firstIndex + 2]];
+    const glm::vec2 texels(static_cast<float>(item.texture->width), static_cast<float>(item.texture->height));
+    const glm::vec2 pixels(kx, ky);
+    const glm::mat2 e((b.position - a.position) * pixels, (c.position - a.position) * pixels);
+    const glm::mat2 t((b.uv - a.uv) * texels, (c.uv - a.uv) * texels);
+    if (std::abs(glm::determinant(t)) < 1e-6f) return r;
+    const glm::mat2 j = e * glm::inverse(t);   // texel steps to pixel steps
+    const float sx = std::abs(j[0][0]), sy = std::abs(j[1][1]);
+    if (std::abs(j[0][1]) > 0.02f * sy || std::abs(j[1][0]) > 0.02f * sx) return r;
+    // The power of two nearest to the drawn size (texels stored per texel of the picture)
+    float f = 1;
+    while (f > 0.125f && std::min(sx, sy) / f < 0.75f) f /= 2;
+    while (f < 4 && std::min(sx, sy) / f > 1.5f) f *= 2;
+    auto near1 = [](float v) { return v >= 0.8f && v <= 1.25f; };
+    const float wide = item.texture->width * f, high = item.texture->height * f;
+    if (near1(sx / f) && near1(sy / f) && wide <= 1024 && high <= 1024) {
+        r.sampling = kExact;
+        r.scale = f >= 1 ? static_cast<int>(f) : -static_cast<int>(1 / f + 0.5f);
+    }
+    return r;
+}
+
+// Screen pixels of the bounds inside the screen
+double VisibleArea(const DrawList& list, const Rect& b) {
+    double w = std::min<double>(b.x + b.width, list.screen.x) - std::max<double>(b.x, 0.0);
+    double h = std::min<double>(b.y + b.height, list.screen.y) - std::max<double>(b.y, 0.0);
+    return w > 0 && h > 0 ? w * h : 0.0;
+}
+
+} // namespace
 
 void SdlBackend::Draw(const DrawList& list, int x, int y, int width, int height, bool fill) {
     Impl& im = *impl_;
@@ -294,21 +529,45 @@ void SdlBackend::Draw(const DrawList& list, int x, int y, int width, int height,
     float screenH = list.screen.y;
     im.batchTexture = nullptr;
     im.batchOpaque = false;
-    for (const DrawItem& item : list.items) {
+    im.counts = DrawCounts{};
+    im.counts.viewportPixels = static_cast<double>(width) * height;
+
+    // Everything under the top-most opaque item that fills the screen is hidden: drawing starts there
+    size_t first = 0;
+    for (size_t i = list.items.size(); i-- > 0;) {
+        const DrawItem& item = list.items[i];
+        if (item.kind == DrawKind::Text || !CoversScreen(list, item) || !OpaqueColours(list, item)) continue;
+        const Read read = ReadFor(list, item, kx, ky);
+        const Region* region =
+            item.kind == DrawKind::Textured ? im.PictureFor(item.texture, read.sampling, read.scale) : nullptr;
+        if (region && !region->opaque) continue;
+        first = i;
+        break;
+    }
+    im.counts.skipped = static_cast<int>(first);
+
+    for (size_t at = first; at < list.items.size(); ++at) {
+        const DrawItem& item = list.items[at];
         if (item.indexCount == 0) continue;
+        if (!OnScreen(list, item.bounds)) {
+            ++im.counts.skipped;
+            continue;
+        }
         const Region* region = nullptr;
         if (item.kind == DrawKind::Textured) {
-            region = im.PictureFor(item.texture);
+            const Read read = ReadFor(list, item, kx, ky);
+            region = im.PictureFor(item.texture, read.sampling, read.scale);
         } else if (item.kind == DrawKind::Text) {
-            region = im.TextFor(item, item.bounds.height * ky);
+            region = im.TextFor(item, item.bounds.height * ky, ReadFor(list, item, kx, ky).sampling);
             if (!region) continue;
         }
         // Solid colours (and pictures without pixels) are drawn untextured: the cheapest pixels
         // on a software GL, which matters for the road and the backdrop-sized panels
         bool solid = !region;
         SDL_Texture* texture = solid ? nullptr : region->texture;
-        bool opaque = solid || region->opaque;
-        for (uint32_t i = 0; i < item.vertexCount && opaque; ++i) opaque = list.vertices[item.firstVertex + i].color.a >= 1.0f;
+        bool opaque = (solid || region->opaque) && OpaqueColours(list, item);
+        ++im.counts.items;
+        if (!opaque) im.counts.blendedPixels += VisibleArea(list, item.bounds) * kx * ky;
         if (texture != im.batchTexture || opaque != im.batchOpaque) {
             im.Flush();
             im.batchTexture = texture;

@@ -8,6 +8,8 @@ struct SDL_Renderer;
 
 namespace velmoro {
 
+struct DrawCounts;
+
 // Rasterises draw lists with one SDL renderer: the window's accelerated one, or the software one
 // on a surface (Screenshot).
 //
@@ -17,8 +19,9 @@ namespace velmoro {
 // version changes (a catalogue picture left unpainted is painted then); one without pixels draws
 // as its vertex colour. Text lines are rendered white, once per (font, size step, text), and
 // tinted by the vertex colours. Entries not drawn for a few seconds' worth of frames are dropped;
-// when the pages are full they are all cleared and refilled as items are drawn. The backend never
-// outlives its renderer.
+// when the pages are full they are all cleared and refilled as items are drawn. Items entirely
+// off-screen, and everything under the top-most opaque item that fills the screen, are not drawn.
+// The backend never outlives its renderer.
 class SdlBackend {
 public:
     explicit SdlBackend(SDL_Renderer* renderer);
@@ -37,6 +40,8 @@ public:
     size_t cachedTextures() const;
     size_t cachedTexts() const;
     size_t atlasPages() const;
+    // What the last Draw did (calls, items, skipped items, blended pixels)
+    const DrawCounts& lastCounts() const;
 
 private:
     struct Impl;

@@ -16,6 +16,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Reachability.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/FrameStats.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/SdlAudioDevice.h"
 #include "engine/render/SdlBackend.h"
@@ -283,7 +284,13 @@ bool WindowHost::Frame() {
         frameMs_.push_back(ms);
     else
         frameMs_[frameCursor_++ % kFrameRing] = ms;
+    if (stats_ && ok()) stats_->Add(statsView_ ? statsView_() : std::string("game"), ms, impl_->backend->lastCounts());
     return !closed_;
+}
+
+void WindowHost::SetFrameStats(FrameStats* stats, std::function<std::string()> view) {
+    stats_ = stats;
+    statsView_ = std::move(view);
 }
 
 void WindowHost::Run(const std::function<bool()>& stop) {

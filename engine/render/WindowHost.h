@@ -10,6 +10,7 @@
 
 namespace velmoro {
 
+class FrameStats;
 class SimulatedAds;
 
 struct WindowOptions {
@@ -70,6 +71,9 @@ public:
     // it), and the median duration of the last frames' work (events, game frame, drawing) in ms
     double firstFrameSeconds() const { return firstFrame_; }
     double MedianFrameMs() const;
+    // Every frame from now on is added to `stats` (frame time and the backend's draw counts) under
+    // the view `view` names at the end of the frame; null stops it
+    void SetFrameStats(FrameStats* stats, std::function<std::string()> view);
 
 private:
     void HandleEvents();
@@ -88,6 +92,8 @@ private:
     int64_t ticks_ = 0;
     double firstFrame_ = -1;
     std::vector<float> frameMs_;   // a ring of the last frames
+    FrameStats* stats_ = nullptr;
+    std::function<std::string()> statsView_;
     size_t frameCursor_ = 0;
 };
 

@@ -56,7 +56,7 @@ void Send(const Ref<GameObject>& target, F call) {
 RaycastResult TopHit(glm::vec2 pos) {
     const auto& hits = ui_detail::Hits();
     for (auto it = hits.rbegin(); it != hits.rend(); ++it)
-        if (ui_detail::Contains(*it, pos)) return RaycastResult{Ref<GameObject>(it->object), pos, it->sortingOrder};
+        if (ui_detail::Hit(*it, pos)) return RaycastResult{Ref<GameObject>(it->object), pos, it->sortingOrder};
     return RaycastResult{{}, pos, 0};
 }
 
@@ -137,6 +137,7 @@ namespace ui_detail {
 
 void EnsureHooks() {
     static const bool installed = [] {
+        InstallChangeListener();
         Runtime::Get().AddHook(Runtime::Hook::UiEvents, [] { EventSystem::Process(); });
         Runtime::Get().AddHook(Runtime::Hook::Reset, [] {
             ResetPointer();
@@ -161,7 +162,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 screenPos) {
     std::vector<RaycastResult> out;
     const auto& hits = ui_detail::LayoutAndHits();
     for (auto it = hits.rbegin(); it != hits.rend(); ++it)
-        if (ui_detail::Contains(*it, screenPos))
+        if (ui_detail::Hit(*it, screenPos))
             out.push_back(RaycastResult{Ref<GameObject>(it->object), screenPos, it->sortingOrder});
     return out;
 }

@@ -25,6 +25,8 @@ nlohmann::json V2(glm::vec2 v) { return nlohmann::json::array({v.x, v.y}); }
 RectTransform::RectTransform() { ui_detail::Invalidate(); }
 RectTransform::~RectTransform() { ui_detail::Invalidate(); }
 
+void RectTransform::Touch() { ui_detail::Changed(transform()); }
+
 RectTransform::ParentFrame RectTransform::ComputeParentFrame() const {
     ParentFrame f;
     Transform* p = transform().parent();

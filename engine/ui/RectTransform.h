@@ -28,18 +28,31 @@ class Transform;
 class RectTransform final : public Behaviour {
 public:
     glm::vec2 anchorMin() const { return anchorMin_; }
-    void SetAnchorMin(glm::vec2 a) { anchorMin_ = a; }
+    void SetAnchorMin(glm::vec2 a) {
+        anchorMin_ = a;
+        Touch();
+    }
     glm::vec2 anchorMax() const { return anchorMax_; }
-    void SetAnchorMax(glm::vec2 a) { anchorMax_ = a; }
+    void SetAnchorMax(glm::vec2 a) {
+        anchorMax_ = a;
+        Touch();
+    }
     // Both anchors at once
     void SetAnchors(glm::vec2 min, glm::vec2 max) {
         anchorMin_ = min;
         anchorMax_ = max;
+        Touch();
     }
     glm::vec2 pivot() const { return pivot_; }
-    void SetPivot(glm::vec2 p) { pivot_ = p; }
+    void SetPivot(glm::vec2 p) {
+        pivot_ = p;
+        Touch();
+    }
     glm::vec2 sizeDelta() const { return sizeDelta_; }
-    void SetSizeDelta(glm::vec2 s) { sizeDelta_ = s; }
+    void SetSizeDelta(glm::vec2 s) {
+        sizeDelta_ = s;
+        Touch();
+    }
 
     glm::vec2 anchoredPosition() const;
     void SetAnchoredPosition(glm::vec2 p);
@@ -89,6 +102,8 @@ public:
     glm::vec2 AnchoredPositionIn(const ParentFrame& frame) const;
 
 private:
+    // The layout of this element and everything under it is out of date
+    void Touch();
     glm::vec2 AnchorPoint(const ParentFrame& frame) const {
         return frame.origin + (anchorMin_ + pivot_ * (anchorMax_ - anchorMin_)) * frame.size;
     }
