@@ -103,6 +103,9 @@ struct GridSeen {
 
 struct LayoutState {
     bool stale = true;   // The component cache
+    // The cache is keyed by object address: once a component comes or goes, an entry may name a
+    // freed object whose address a new one now has, so it is dropped before the next lookup
+    bool partsStale = true;
     bool tree = true;    // The tree changed: walk it again
     bool laying = false;   // Changes made by the layout itself are not news
     std::unordered_map<const GameObject*, Parts> parts;
@@ -158,7 +161,12 @@ const Parts& Scan(const GameObject& g) {
 }
 
 const Parts& PartsOf(const GameObject& g) {
-    auto& parts = L().parts;
+    auto& s = L();
+    if (s.partsStale && !s.laying) {
+        s.parts.clear();
+        s.partsStale = false;
+    }
+    auto& parts = s.parts;
     auto it = parts.find(&g);
     if (it != parts.end()) return it->second;
     return Scan(g);
@@ -469,7 +477,10 @@ void Look() {
 
 } // namespace
 
-void Invalidate() { L().stale = true; }
+void Invalidate() {
+    L().stale = true;
+    L().partsStale = true;
+}
 
 void Changed(Transform& t) { OnTransformChange(t, TransformChange::Pose); }
 
