@@ -9,6 +9,7 @@
 #include "engine/platform/Log.h"
 #include "engine/save/SaveStore.h"
 #include "engine/time/Time.h"
+#include "engine/sdk/LiveServices.h"
 
 namespace velmoro {
 
@@ -21,12 +22,6 @@ constexpr int kUpdateFailed = 1;
 constexpr int kFormLoadFailed = 2;
 constexpr int kFormDismissFailed = 3;
 constexpr int kNoPrivacyOptions = 4;
-
-std::vector<SimulatedConsent*>& LiveServices() {
-    // Never destroyed: a service held in another static may unregister during exit
-    static auto* live = new std::vector<SimulatedConsent*>();
-    return *live;
-}
 
 } // namespace
 
@@ -127,36 +122,18 @@ struct SimulatedConsent::Core {
 };
 
 void SimulatedConsent::InstallHooks() {
-    static const bool installed = [] {
-        auto& rt = Runtime::Get();
-        auto pumpAll = [] {
-            // An answer may make or drop a service: pump a copy of the list
-            auto live = LiveServices();
-            for (auto* s : live) {
-                auto& now = LiveServices();
-                if (std::find(now.begin(), now.end(), s) != now.end()) s->Pump();
-            }
-        };
-        rt.AddHook(Runtime::Hook::FrameStart, pumpAll);
-        rt.AddHook(Runtime::Hook::Paused, pumpAll);
-        rt.AddHook(Runtime::Hook::Reset, [] {
-            for (auto* s : LiveServices()) s->core_->OnReset();
-        });
-        return true;
-    }();
-    (void)installed;
+    InstallServiceHooks<SimulatedConsent>([](SimulatedConsent& s) { s.Pump(); }, [](SimulatedConsent& s) { s.core_->OnReset(); });
 }
 
 SimulatedConsent::SimulatedConsent(ConsentSettings settings, SaveStore* store) : core_(std::make_shared<Core>()) {
     core_->settings = settings;
     core_->store = store;
     InstallHooks();
-    LiveServices().push_back(this);
+    Join(this);
 }
 
 SimulatedConsent::~SimulatedConsent() {
-    auto& live = LiveServices();
-    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    Leave(this);
 }
 
 void SimulatedConsent::Update(ConsentAnswer onUpdated) {

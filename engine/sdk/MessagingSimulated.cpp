@@ -9,16 +9,11 @@
 #include "engine/core/Runtime.h"
 #include "engine/sdk/SdkThreads.h"
 #include "engine/time/Time.h"
+#include "engine/sdk/LiveServices.h"
 
 namespace velmoro {
 
 namespace {
-
-std::vector<SimulatedMessaging*>& LiveServices() {
-    // Never destroyed: a service held in another static may unregister during exit
-    static auto* live = new std::vector<SimulatedMessaging*>();
-    return *live;
-}
 
 } // namespace
 
@@ -145,23 +140,7 @@ struct SimulatedMessaging::Core {
 };
 
 void SimulatedMessaging::InstallHooks() {
-    static const bool installed = [] {
-        auto& rt = Runtime::Get();
-        auto pumpAll = [] {
-            auto live = LiveServices();
-            for (auto* s : live) {
-                auto& now = LiveServices();
-                if (std::find(now.begin(), now.end(), s) != now.end()) s->Pump();
-            }
-        };
-        rt.AddHook(Runtime::Hook::FrameStart, pumpAll);
-        rt.AddHook(Runtime::Hook::Paused, pumpAll);
-        rt.AddHook(Runtime::Hook::Reset, [] {
-            for (auto* s : LiveServices()) s->core_->OnReset();
-        });
-        return true;
-    }();
-    (void)installed;
+    InstallServiceHooks<SimulatedMessaging>([](SimulatedMessaging& s) { s.Pump(); }, [](SimulatedMessaging& s) { s.core_->OnReset(); });
 }
 
 SimulatedMessaging::SimulatedMessaging(MessagingSettings settings, uint64_t seed) : core_(std::make_shared<Core>()) {
@@ -170,12 +149,11 @@ SimulatedMessaging::SimulatedMessaging(MessagingSettings settings, uint64_t seed
     if (!settings.analyticsFile.empty())
         core_->sink = std::make_unique<AnalyticsSink>(settings.analyticsFile, settings.analyticsMaxBytes);
     InstallHooks();
-    LiveServices().push_back(this);
+    Join(this);
 }
 
 SimulatedMessaging::~SimulatedMessaging() {
-    auto& live = LiveServices();
-    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    Leave(this);
 }
 
 void SimulatedMessaging::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> onDone) {

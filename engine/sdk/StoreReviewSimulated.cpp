@@ -8,6 +8,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/time/Time.h"
+#include "engine/sdk/LiveServices.h"
 
 namespace velmoro {
 
@@ -56,11 +57,6 @@ struct SimulatedStoreReview::Core {
 };
 
 namespace {
-
-std::vector<SimulatedStoreReview*>& LiveServices() {
-    static std::vector<SimulatedStoreReview*> live;
-    return live;
-}
 
 class SimReviewManager final : public ReviewManager {
 public:
@@ -113,35 +109,17 @@ private:
 } // namespace
 
 void SimulatedStoreReview::InstallHooks() {
-    static const bool installed = [] {
-        auto& rt = Runtime::Get();
-        auto pumpAll = [] {
-            // A callback may make or drop a service: pump a copy of the list
-            auto live = LiveServices();
-            for (auto* s : live) {
-                auto& now = LiveServices();
-                if (std::find(now.begin(), now.end(), s) != now.end()) s->Pump();
-            }
-        };
-        rt.AddHook(Runtime::Hook::FrameStart, pumpAll);
-        rt.AddHook(Runtime::Hook::Paused, pumpAll);
-        rt.AddHook(Runtime::Hook::Reset, [] {
-            for (auto* s : LiveServices()) s->core_->OnReset();
-        });
-        return true;
-    }();
-    (void)installed;
+    InstallServiceHooks<SimulatedStoreReview>([](SimulatedStoreReview& s) { s.Pump(); }, [](SimulatedStoreReview& s) { s.core_->OnReset(); });
 }
 
 SimulatedStoreReview::SimulatedStoreReview(StoreReviewSettings settings) : core_(std::make_shared<Core>()) {
     core_->settings = settings;
     InstallHooks();
-    LiveServices().push_back(this);
+    Join(this);
 }
 
 SimulatedStoreReview::~SimulatedStoreReview() {
-    auto& live = LiveServices();
-    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    Leave(this);
 }
 
 std::shared_ptr<ReviewManager> SimulatedStoreReview::CreateReviewManager(std::string& failure) {
