@@ -23,6 +23,7 @@ DECLARED = {
     "IsTradeUI": "int", "gems": "int", "isCardPackOpened": "bool", "Percentage": "float",
     "currentCharNo": "int", "favorGradetList": "list:int", "favorabilityList": "list:float",
     "slotStateList": "list:int", "slotstatesList": "list:SlotState", "isIllustTutorial": "bool", "buyCount": "int",
+    "soundOn": "bool", "hapticsOn": "bool", "ConsentDecision": "string",
 }
 RECORD_FIELDS = {
     "CardDB": {"currentCardLevel": "int", "currentCardPower": "ints", "currentCardAmount": "ints"},
@@ -43,6 +44,8 @@ def fits(kind, v):
         return isinstance(v, (int, float)) and not isinstance(v, bool)
     if kind == "bool":
         return isinstance(v, bool)
+    if kind == "string":
+        return isinstance(v, str)
     if kind == "ints":
         return isinstance(v, list) and all(is_int(e) for e in v)
     if kind.startswith("list:"):
