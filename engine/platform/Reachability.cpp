@@ -1,6 +1,7 @@
 #include "engine/platform/Reachability.h"
 
 #include <atomic>
+#include <chrono>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
@@ -37,10 +38,28 @@ bool Reachability::ProbeInterfaces() {
     return up;
 }
 
+namespace {
+// The interfaces are read at most once a real second: the connection check asks every frame, and
+// reading them is a system call that walks every interface
+bool InterfacesUp() {
+    using Clock = std::chrono::steady_clock;
+    static std::atomic<Clock::rep> readAt{0};
+    static std::atomic<bool> up{false};
+    const Clock::rep now = Clock::now().time_since_epoch().count();
+    const Clock::rep second = std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)).count();
+    const Clock::rep last = readAt.load();
+    if (last == 0 || now - last >= second) {
+        up = Reachability::ProbeInterfaces();
+        readAt = now;
+    }
+    return up;
+}
+} // namespace
+
 NetworkReachability Reachability::internetReachability() {
     if (gForcedOffline) return NetworkReachability::NotReachable;
     auto probe = gProbe.load();
-    bool up = probe ? probe() : ProbeInterfaces();
+    bool up = probe ? probe() : InterfacesUp();
     return up ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
 }
 

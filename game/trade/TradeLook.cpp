@@ -80,9 +80,12 @@ void BalanceReadout::Update() {
 // [SECTION] The tray tabs
 
 void TrayTabs::Update() {
+    shownSeen_.resize(tabs.size(), -1);
     for (size_t i = 0; i < trays.size() && i < tabs.size(); ++i) {
         if (!trays[i] || !tabs[i]) continue;
         const bool shown = trays[i]->activeSelf();
+        if (shownSeen_[i] == static_cast<int>(shown)) continue;
+        shownSeen_[i] = shown;
         tabs[i]->sprite = shown ? selected : normal;
         tabs[i]->transform().SetLocalScale(glm::vec3(shown ? 1.08f : 1.0f));
         // Dark on the light plate of the tab shown, white on the others

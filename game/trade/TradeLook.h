@@ -66,6 +66,11 @@ public:
     SpritePtr selected, normal;
 
     void Update() override;
+
+private:
+    // Which tray each tab last showed as selected (-1: not yet styled); a tab is restyled only when
+    // that changes, since its scale would otherwise have the UI laid out again every frame
+    std::vector<int> shownSeen_;
 };
 
 // A tray card can be dragged up onto the table: let go above the tray, it is thrown as a tap would

@@ -15,31 +15,22 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/TempStore.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream f(path);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using velmoro::test::ReadFile;
 
 // The executable in a child process, its output in files of a fresh folder
 class Velmoro : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "velmoro-app-XXXXXX").string();
-        dir = mkdtemp(pattern.data());
-    }
     void TearDown() override {
         if (pid > 0) {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 
     void Start(std::vector<std::string> args) {
@@ -87,7 +78,8 @@ protected:
     std::string Err() const { return ReadFile(dir / "stderr"); }
     std::string DataDir() const { return (dir / "save").string(); }
 
-    fs::path dir;
+    velmoro::test::TempDir temp{"velmoro-app"};
+    fs::path dir = temp.path();
     pid_t pid = -1;
 };
 

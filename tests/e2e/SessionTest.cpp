@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,30 +10,18 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TempStore.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream f(path);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using velmoro::test::ReadFile;
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 class Session : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "velmoro-session-XXXXXX").string();
-        dir = mkdtemp(pattern.data());
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-
     // The executable headless (no display), its output in out and err; the exit status
     int Run(const std::string& args) {
         const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(VELMORO_EXE) + " " + args + " >" +
@@ -57,7 +44,8 @@ protected:
                                   std::regex("wall time [0-9.]+ s"), "");
     }
 
-    fs::path dir;
+    velmoro::test::TempDir temp{"velmoro-session"};
+    fs::path dir = temp.path();
     std::string out, err;
 };
 

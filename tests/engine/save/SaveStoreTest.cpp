@@ -39,10 +39,7 @@ protected:
     SaveStore store;
 };
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::ReadFile;
 
 // Runs body in a child process and gives its exit code (128 + signal when killed). Faults the
 // parent must not share (a file size limit, a dropped user id) happen there
