@@ -44,7 +44,10 @@ void SetHapticsOn(bool on) { SaveKeys::hapticsOn.Save(on); }
 
 void PlaySound(const std::string& clip, float volume) {
     if (!SoundOn()) return;
-    Source(kEffectsObject)->PlayOneShot(Assets::GetClip(clip), volume);
+    // Kept between sounds (a lookup by name walks every object); empty again once its object goes
+    static Ref<AudioSource> effects;
+    if (!effects) effects = Source(kEffectsObject);
+    effects->PlayOneShot(Assets::GetClip(clip), volume);
 }
 
 void PlayMusic() {
