@@ -50,6 +50,31 @@ void write(LogLevel level, std::string_view line) {
 
 namespace Log {
 void Info(std::string_view line) { write(LogLevel::Info, line); }
+
+std::string Outside(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (u < 0x20 || u == 0x7f) {
+                out += "\\x";
+                out += kHex[u >> 4];
+                out += kHex[u & 0xf];
+            } else {
+                out += c;
+            }
+        }
+    }
+    return out;
+}
+
 void Error(std::string_view line) { write(LogLevel::Error, line); }
 void Debug(std::string_view line) { write(LogLevel::Debug, line); }
 

@@ -17,6 +17,10 @@ void SetLevel(LogLevel level);
 bool SetLevel(std::string_view name);   // "debug", "info", "warn", "error", "off"; false if unknown
 // Also write every line to this file (appended)
 bool SetFile(const std::string& path);
+// Text from outside the game (a push message, a network's answer, an error text) as one piece of a
+// line: line breaks, other control characters and backslashes come out as escapes, so such text can
+// never start a line of its own
+std::string Outside(std::string_view text);
 } // namespace Log
 
 // While alive, records every line (at any level) in order. Nest-safe: each capture sees all lines

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "engine/platform/Log.h"
 #include "engine/sdk/SimulatedAds.h"
 
 namespace velmoro {
@@ -17,10 +18,10 @@ const char* AdFormatName(AdFormat format) {
     return "?";
 }
 
-std::string AdError::ToString() const { return message + " (code " + std::to_string(code) + ")"; }
+std::string AdError::ToString() const { return Log::Outside(message) + " (code " + std::to_string(code) + ")"; }
 
 std::string AdResponseInfo::ToString() const {
-    return "response " + responseId + " from " + network + " for unit " + adUnitId;
+    return "response " + Log::Outside(responseId) + " from " + Log::Outside(network) + " for unit " + Log::Outside(adUnitId);
 }
 
 namespace {

@@ -37,7 +37,7 @@ struct AdRequest {
 struct AdError {
     int code = 0;
     std::string message;
-    std::string ToString() const;   // "No fill. (code 3)"
+    std::string ToString() const;   // "No fill. (code 3)", the message escaped for a log line
 };
 
 // Where an ad came from (network, unit, request); only ever logged

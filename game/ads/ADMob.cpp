@@ -6,6 +6,7 @@
 #include <mutex>
 #include <random>
 #include <type_traits>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -66,7 +67,7 @@ constexpr float kLoadFailedSeconds = 2.0f;
 constexpr int kMaxRetries = 3;
 
 std::string Paid(const char* prefix, const AdValue& v) {
-    return prefix + std::to_string(v.Value) + " " + v.CurrencyCode + ".";
+    return prefix + std::to_string(v.Value) + " " + Log::Outside(v.CurrencyCode) + ".";
 }
 
 } // namespace
@@ -346,7 +347,14 @@ void ADMob::Update() {
 }
 
 void ADMob::OnApplicationPause(bool paused) {
-    if (paused || !IsInstance() || !EnableAppOpenOnResume) return;
+    if (!IsInstance()) return;
+    if (paused) {
+        pausedForInAppForm_ = inAppForms_ > 0;
+        return;
+    }
+    // The form is answered before the app resumes: what counts is why the pause began
+    if (std::exchange(pausedForInAppForm_, false)) return;
+    if (!EnableAppOpenOnResume) return;
     // Back from our own full-screen ad (or the store review): that return shows nothing
     if (isADShowing) {
         isADShowing = false;

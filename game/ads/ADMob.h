@@ -53,6 +53,14 @@ public:
     // foreground, so coming back from our own ad shows no app-open ad
     bool isADShowing = false;
 
+    // A form of the app's own (consent, privacy options) pauses the app while it is up. Such a pause
+    // is no trip to the background: the return from it shows no app-open ad. The consent component
+    // says when it asks for a form and when the form is answered.
+    void InAppFormAsked() { ++inAppForms_; }
+    void InAppFormAnswered() {
+        if (inAppForms_ > 0) --inAppForms_;
+    }
+
     // Scene data from the settings file: the flags, the timer, every identifier
     void ApplySettings(const AdSettings& settings);
 
@@ -140,6 +148,8 @@ private:
     std::string bannerId, appopenId, interId, rewardedId, rewardedinterstitalId;
 
     bool initialized_ = false;
+    int inAppForms_ = 0;              // forms asked for and not yet answered
+    bool pausedForInAppForm_ = false;   // the current pause began while one was
     float elapsedTime_ = 0;
     bool FlagInterstitial_ = false;
     std::shared_ptr<BannerView> _bannerView;

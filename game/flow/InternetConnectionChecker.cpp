@@ -80,10 +80,20 @@ void InternetConnectionChecker::CheckInternetConnection() {
         }
     }
     const bool reachable = Reachability::internetReachability() != NetworkReachability::NotReachable;
-    if (reachable == previousConnectionStatus && !created) return;
+    if (reachable == previousConnectionStatus && !created) {
+        HoldWhileOffline();
+        return;
+    }
     Time::SetTimeScale(reachable ? TimeScaleWhenInternet : TimeScaleWhenNoInternet);
     if (ConnectionAlert) ConnectionAlert->SetActive(!reachable);
     previousConnectionStatus = reachable;
+}
+
+void InternetConnectionChecker::HoldWhileOffline() {
+    if (!IsInstance() || !checked_ || previousConnectionStatus) return;
+    // The alert says the game waits: whatever let time run again under it (a reward that landed, a
+    // panel closed) is put back before the next physics step
+    if (Time::timeScale() != TimeScaleWhenNoInternet) Time::SetTimeScale(TimeScaleWhenNoInternet);
 }
 
 void InternetConnectionChecker::Inspect(nlohmann::json& fields) const {

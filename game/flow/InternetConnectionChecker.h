@@ -7,9 +7,10 @@ namespace velmoro {
 inline constexpr const char* kConnectionAlertPrefab = "Popup_ConnectionAlert";
 
 // Watches the device's network reachability every frame: losing it pauses the game (time scale)
-// behind the connection alert, getting it back resumes the game and hides the alert. The time
-// scale and the alert are written only on the first check and on each change, so other screens
-// may set the time scale freely in between.
+// behind the connection alert, getting it back resumes the game and hides the alert. The alert is
+// written only on the first check and on each change. Online, other screens may set the time scale
+// freely; offline, the alert keeps the stage held until it closes: a screen that sets the time
+// scale under it (a reward that lands, a panel closed) is overruled in the same frame.
 //
 // One checker and one alert per app run; both survive every scene load, and a checker that a later
 // scene brings destroys its own object.
@@ -26,9 +27,12 @@ public:
 
     void Awake() override;
     void Update() override { CheckInternetConnection(); }
+    void LateUpdate() override { HoldWhileOffline(); }
     void Inspect(nlohmann::json& fields) const override;
 
 private:
+    void HoldWhileOffline();
+
     bool checked_ = false;
     bool alertMissing_ = false;
 };

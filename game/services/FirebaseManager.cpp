@@ -17,7 +17,8 @@ void OnTokenReceived(const TokenReceivedEvent& e) {
 void OnMessageReceived(const MessageReceivedEvent& e) {
     if (!e.message || !e.message->notification) return;
     const PushMessage& m = *e.message;
-    Log::Info("[FIREBASE] From: " + m.from + ", Title: " + m.notification->title + ", Text: " + m.notification->body);
+    Log::Info("[FIREBASE] From: " + Log::Outside(m.from) + ", Title: " + Log::Outside(m.notification->title) +
+              ", Text: " + Log::Outside(m.notification->body));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/platform/Log.h"
 #include "engine/platform/Reachability.h"
+#include "game/ads/ADMob.h"
 #include "game/services/ScriptMethods.h"
 
 namespace velmoro {
@@ -12,6 +13,15 @@ namespace {
 std::optional<std::string> MessageOf(const std::optional<FormError>& error) {
     if (!error) return std::nullopt;
     return error->message;
+}
+
+// A form is an in-app screen: the ad service must not take the pause it brings for a trip to the
+// background (and greet the player's return with an app-open ad)
+void FormAsked() {
+    if (auto ads = ADMob::Instance()) ads->InAppFormAsked();
+}
+void FormAnswered() {
+    if (auto ads = ADMob::Instance()) ads->InAppFormAnswered();
 }
 } // namespace
 
@@ -38,7 +48,7 @@ void GDPR::StartGathering() {
         Ref<GDPR> self(this);
         onGathered_ = [self](const std::optional<std::string>& error) {
             if (error) {
-                Log::Error("Failed to gather consent: " + *error);
+                Log::Error("Failed to gather consent: " + Log::Outside(*error));
                 return;
             }
             if (self) Log::Info(std::string("Consent Status: ") + ConsentStatusName(self.get()->Sdk()->consentStatus()));
@@ -66,7 +76,9 @@ void GDPR::GatherConsent(ConsentCallback onComplete) {
             chain(updateError->message);
             return;
         }
+        FormAsked();
         self.get()->Sdk()->LoadAndShowConsentFormIfRequired([self, chain](const std::optional<FormError>& formError) {
+            FormAnswered();
             if (!self) return;
             self.get()->UpdateButtons();
             chain(MessageOf(formError));
@@ -78,7 +90,9 @@ void GDPR::GatherConsent(ConsentCallback onComplete) {
 void GDPR::ShowConsentOptionsForm(ConsentCallback onComplete) {
     ConsentCallback chain = Chain(std::move(onComplete));
     Ref<GDPR> self(this);
+    FormAsked();
     Sdk()->ShowPrivacyOptionsForm([self, chain](const std::optional<FormError>& error) {
+        FormAnswered();
         if (!self) return;
         self.get()->UpdateButtons();
         chain(MessageOf(error));

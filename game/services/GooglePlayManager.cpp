@@ -28,7 +28,7 @@ void GooglePlayManager::LaunchReview() {
     };
     if (!manager || !manager->RequestReviewFlow(onAnswer, failure)) {
         OpenUrl();
-        Log::Error(failure);
+        Log::Error(Log::Outside(failure));
     }
 }
 

@@ -53,7 +53,7 @@ void StoreReview::LaunchReview() {
     };
     if (!manager || !manager->RequestReviewFlow(onAnswer, failure)) {
         OpenUrl();
-        Log::Error(failure);
+        Log::Error(Log::Outside(failure));
     }
 }
 

@@ -331,6 +331,12 @@ TEST(SimulatedAds, OnlyOneFullScreenAdIsOnScreenAtATime) {
     EXPECT_EQ(first.names().back(), "closed");
 }
 
+TEST(SimulatedAds, ErrorAndResponseTextsAreEscapedForTheLog) {
+    EXPECT_EQ((AdError{3, "No fill.\n[E] forged"}.ToString()), "No fill.\\n[E] forged (code 3)");
+    EXPECT_EQ((AdResponseInfo{"r-1\n[E] a", "unit\r", "net\tx"}.ToString()),
+              "response r-1\\n[E] a from net\\tx for unit unit\\r");
+}
+
 TEST(SimulatedAds, LoadsWithoutFillOrUnitAnswerWithAnError) {
     HeadlessHost host(2);
     SimulatedAds sim(Flags("fill=0,latency=0"));

@@ -1,5 +1,7 @@
 #include "game/flow/InternetConnectionChecker.h"
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/HeadlessHost.h"
@@ -46,12 +48,41 @@ TEST_F(ConnectivityTest, FirstFrameWritesTheStateAndLaterOnlyChangesDo) {
         EXPECT_EQ(Time::timeScale(), c.timeScale);
         ASSERT_TRUE(checker->ConnectionAlert);
         EXPECT_EQ(checker->ConnectionAlert->activeSelf(), c.offline);
-        // Between changes the scale is free for others: staying in one state writes nothing
+        // Online the scale is free for others between changes; offline the alert holds the stage
         Time::SetTimeScale(0.25f);
         host.Step(5);
-        EXPECT_EQ(Time::timeScale(), 0.25f);
+        EXPECT_EQ(Time::timeScale(), c.offline ? 0.0f : 0.25f);
     }
     Offline(false);
+}
+
+namespace {
+// A reward landing under the alert: sets the time scale back to 1 in one frame's updates, and
+// counts the physics steps that follow
+struct LetsTimeRun : Behaviour {
+    bool once = false;
+    int physicsSteps = 0;
+    void Update() override {
+        if (std::exchange(once, false)) Time::SetTimeScale(1);
+    }
+    void FixedUpdate() override { ++physicsSteps; }
+};
+} // namespace
+
+TEST_F(ConnectivityTest, TheAlertKeepsTheStageHeldUntilItCloses) {
+    Offline(true);
+    auto checker = Make();
+    auto reward = GameObject::Create("Reward")->AddComponent<LetsTimeRun>();
+    host.Step();
+    ASSERT_TRUE(checker->ConnectionAlert->activeSelf());
+    reward->once = true;
+    host.Step(30);
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    EXPECT_EQ(reward->physicsSteps, 0);
+    Offline(false);
+    host.Step(30);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_GT(reward->physicsSteps, 0);
 }
 
 TEST_F(ConnectivityTest, LosingAndRegainingTogglesEveryTimeAndResumesAfterAnyPause) {

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/HeadlessHost.h"
+#include "engine/core/Runtime.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Reachability.h"
 #include "engine/sdk/ConsentSimulated.h"
 #include "engine/sdk/SimulatedAds.h"
 #include "game/ads/ADMob.h"
+#include "game/ads/AdSettingsLoader.h"
 #include "game/services/ScriptMethods.h"
 #include "tests/support/TempStore.h"
 
@@ -188,4 +190,37 @@ TEST_F(ConsentTest, TheAdServiceAsksForNoAdBeforeConsentIsGathered) {
     EXPECT_TRUE(ads->adsInitialized());
     host.Advance(1.0);
     EXPECT_GT(network->stats().loads, 0);
+}
+
+// Declining in the privacy options form pauses and resumes the app like any full-screen screen;
+// only a real return from the background may bring the app-open ad
+TEST_F(ConsentTest, TheReturnFromAFormOfTheAppShowsNoAppOpenAd) {
+    auto network = std::make_shared<SimulatedAds>(AdsSettings{}, 9);
+    auto ads = GameObject::Create("ADMob")->AddComponent<ADMob>();
+    auto units = AdSettingsLoader::Load();
+    ASSERT_TRUE(units);
+    ads->ApplySettings(*units);
+    ads->sdk = network;
+    Build({Policy::Obtained});
+    sdk->SetInteractive(true);
+    host.Step();
+    ASSERT_TRUE(host.RunUntil([&] { return ads->IsAppOpenAdReady(); }, 600));
+
+    for (bool consent : {false, true}) {
+        options->Press();
+        ASSERT_TRUE(host.RunUntil([&] { return sdk->form().showing; }, 600));
+        host.Advance(0.5);
+        EXPECT_TRUE(Runtime::Get().paused());
+        sdk->Answer(consent);
+        host.Advance(1.0);
+        EXPECT_FALSE(Runtime::Get().paused());
+        EXPECT_FALSE(log.Contains("Showing app open ad.")) << "consent " << consent;
+    }
+
+    // The same pause from outside the app (the player switched away) does bring it
+    Application::RequestPause(true);
+    host.Advance(0.5);
+    Application::RequestPause(false);
+    host.Advance(0.5);
+    EXPECT_TRUE(log.Contains("Showing app open ad."));
 }

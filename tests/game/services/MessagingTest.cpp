@@ -65,6 +65,15 @@ TEST_F(MessagingTest, ReadyServiceLogsTheTestEventAndNotificationsButNeverTheTok
     EXPECT_EQ(log.Count("Firebase Initialized"), 1);
 }
 
+TEST_F(MessagingTest, APushMessageCannotForgeALogLine) {
+    Use(true);
+    service->DeliverMessage({"con\nsole", PushNotification{"Sale\n[E] forged", "Body\r\n[I] also"}, nlohmann::json::object()});
+    GameObject::Create("FirebaseManager")->AddComponent<FirebaseManager>();
+    host.Advance(1.0);
+    EXPECT_TRUE(log.Contains("[FIREBASE] From: con\\nsole, Title: Sale\\n[E] forged, Text: Body\\r\\n[I] also"));
+    for (const auto& line : log.Lines()) EXPECT_EQ(line.text.find_first_of("\r\n"), std::string::npos) << line.text;
+}
+
 TEST_F(MessagingTest, AFailedDependencyCheckLeavesTheServiceIdle) {
     Use(false);
     service->DeliverMessage({"console", PushNotification{"Hi", "There"}, nlohmann::json::object()});
