@@ -29,6 +29,13 @@ bool Showing(const char* name) {
     return go && go->activeInHierarchy();
 }
 
+// The first object of that name, if it is inactive
+Ref<GameObject> Hidden(const std::string& name) {
+    for (const auto& g : AllGameObjects())
+        if (g->name == name) return g->activeSelf() ? Ref<GameObject>{} : Ref<GameObject>(*g);
+    return {};
+}
+
 // The loading overlay is up (fading in, loading or fading out)
 bool OverlayUp() {
     auto overlay = FindObjectOfType<LoadingSceneController>(true);
@@ -75,17 +82,15 @@ void ShotTriggers::LookAtRun(double now) {
         runStartTaken_ = true;
         return;
     }
-    if (runStartTaken_ && settings_ == Settings::Waiting) {
-        if (auto gear = bot::FindButton("SettingsButton")) {
-            gear->Press();
-            settings_ = Settings::Open;
+    if (runStartTaken_ && !settingsTaken_) {
+        settingsTaken_ = true;
+        // Up for the picture alone, within this frame's drawing: no button is pressed, no touch and
+        // no frame of play ever meets it
+        if (auto panel = Hidden("SettingsPanel")) {
+            panel->SetActive(true);
+            recorder_.Capture("settings");
+            panel->SetActive(false);
         }
-        return;
-    }
-    if (settings_ == Settings::Open) {
-        if (Showing("SettingsPanel")) recorder_.Capture("settings");
-        if (auto close = bot::PanelButton("SettingsPanel", "CloseButton")) close->Press();
-        settings_ = Settings::Done;
         return;
     }
     if (midRun_ && now - arrived_ >= kRunMiddleSeconds) {

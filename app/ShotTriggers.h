@@ -14,8 +14,8 @@ class SimulatedAds;
 //    later scene two seconds after it arrived, except the run;
 //  - the first run at its first frame after the loading overlay has gone (the whole road and the
 //    drag hint), then in its middle;
-//  - the settings panel: once the run's start is taken, the gear is tapped, the panel pictured
-//    and closed again;
+//  - the settings panel once the run's start is taken, put up for the picture alone and away again
+//    in the same frame (taking pictures never changes play: no button is pressed);
 //  - the first card pack once its first card is revealed; the collection book, a card seen full
 //    size, the epic preview, the character grid and a stage's three cards the first time each is up;
 //  - the trade table once both sides have cards on it, and the trade's closing panel.
@@ -27,8 +27,6 @@ public:
     ShotTriggers& operator=(const ShotTriggers&) = delete;
 
 private:
-    enum class Settings { Waiting, Open, Done };
-
     void Look();
     void LookAtRun(double now);
     void LookAtPanels();
@@ -45,7 +43,7 @@ private:
     bool runStartTaken_ = false;
     bool midRun_ = false;       // the run's middle is still to be pictured in this scene
     bool midRunTaken_ = false;
-    Settings settings_ = Settings::Waiting;
+    bool settingsTaken_ = false;
     bool packTaken_ = false;
     bool bookTaken_ = false, cardTaken_ = false, epicTaken_ = false, gridTaken_ = false, stageTaken_ = false;
     bool tableTaken_ = false;   // this trade's table with cards on both sides

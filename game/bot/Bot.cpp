@@ -51,6 +51,8 @@ State& S() {
 // [SECTION] The run scene's panels, in the order a player would answer them
 
 Ref<Button> RunSceneAnswer(State& s) {
+    // A consent error holds the stage until it is read and closed
+    if (auto b = PanelButton("ConsentErrorPopup", "OkButton")) return b;
     // Tutorials close with a tap anywhere on them
     for (const char* tutorial : {"TutoOneUI", "tutoTwoUI"})
         if (auto b = PanelButton(tutorial)) return b;

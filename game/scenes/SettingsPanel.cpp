@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/art/ArtNames.h"
@@ -9,7 +10,6 @@
 #include "engine/time/Time.h"
 #include "engine/ui/Ui.h"
 #include "game/ads/ADMob.h"
-#include "game/ads/AddAdToAllButtons.h"
 #include "game/content/Strings.h"
 #include "game/core/Feel.h"
 #include "game/flow/SceneController.h"
@@ -81,6 +81,19 @@ Ref<Button> Switch(const std::string& name, Transform& parent, float y, const st
     return button;
 }
 
+// Holds the stage while its object is up, as the other panels do, and lets it run again when the
+// object is put away (closed, or gone with its scene)
+struct HoldsTheStage : Behaviour {
+    bool holding = false;
+    void OnEnable() override {
+        holding = true;
+        Time::SetTimeScale(0);
+    }
+    void OnDisable() override {
+        if (std::exchange(holding, false)) Time::SetTimeScale(1);
+    }
+};
+
 } // namespace
 
 ConsentErrorPopup BuildConsentErrorPopup() {
@@ -96,6 +109,9 @@ ConsentErrorPopup BuildConsentErrorPopup() {
     ok->onClick.AddPersistentListener([popup] {
         if (popup) popup->SetActive(false);
     });
+    // Hidden until an error comes
+    popup->SetActive(false);
+    popup->AddComponent<HoldsTheStage>();
     return {popup, text};
 }
 
@@ -130,9 +146,6 @@ void BuildSettingsPanel(Transform& hud) {
         ->color = kInk;
     auto options = TextButton("PrivacyOptionsButton", privacy, {0, 40}, {640, 130}, art::kButtonGreen, Text("settings.privacy_options"));
     auto reset = TextButton("ResetConsentButton", privacy, {0, -140}, {640, 130}, art::kButtonRed, Text("settings.reset_consent"));
-    // A form of the consent SDK follows these: no interstitial over it
-    options->gameObject().tag = kAdButtonTag;
-    reset->gameObject().tag = kAdButtonTag;
 
     Transform& about = controller->Pairs[2].Panel->transform();
     Label("Name", about, {0, 200}, {780, 120}, "Velmoro", 72)->color = kInk;
@@ -140,7 +153,7 @@ void BuildSettingsPanel(Transform& hud) {
     Label("Credits", about, {0, -60}, {780, 140}, Text("settings.credits"), 42)->color = kInk;
 
     auto close = TextButton("CloseButton", s, {0, -500}, {400, 120}, art::kButtonBlue, Text("common.close"));
-    panel->AddComponent<AddAdToAllButtons>();
+    // No ad buttons here: a player adjusting sound or privacy is not at a break
     panel->SetActive(false);
 
     // The stage stands still while the panel is up

@@ -5,7 +5,7 @@
 namespace velmoro::game {
 
 // The popup a consent component fills with its error: on a canvas of its own over the scene, hidden
-// until an error comes, closed with its button
+// until an error comes, closed with its button; while it is up the stage is held (time scale 0)
 struct ConsentErrorPopup {
     Ref<GameObject> popup;
     Ref<TextLabel> text;

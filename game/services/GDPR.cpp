@@ -1,7 +1,10 @@
 #include "game/services/GDPR.h"
 
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Runtime.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Reachability.h"
 #include "game/ads/ADMob.h"
@@ -13,6 +16,19 @@ namespace {
 std::optional<std::string> MessageOf(const std::optional<FormError>& error) {
     if (!error) return std::nullopt;
     return error->message;
+}
+
+// The player has closed a gathering's error in this app run: a run-scene load that fails the same
+// way again does not put it up again. A popup that went with its scene unread (the boot screen
+// moves on by itself) does not count. A new run (Runtime::Reset) starts without.
+bool gGatheringErrorRead = false;
+
+void InstallResetHook() {
+    static const bool installed = [] {
+        Runtime::Get().AddHook(Runtime::Hook::Reset, [] { gGatheringErrorRead = false; });
+        return true;
+    }();
+    (void)installed;
 }
 
 // A form is an in-app screen: the ad service must not take the pause it brings for a trip to the
@@ -33,6 +49,7 @@ std::shared_ptr<ConsentSdk> GDPR::Sdk() {
 bool GDPR::CanRequestAds() { return Sdk()->CanRequestAds(); }
 
 void GDPR::Start() {
+    InstallResetHook();
     if (!DisplayConsent) return;
     if (ErrorPopup) ErrorPopup->SetActive(false);
     if (UpdateConsentButton) UpdateConsentButton->onClick.AddListener([self = Ref<GDPR>(this)] {
@@ -40,6 +57,13 @@ void GDPR::Start() {
     });
     if (ResetConsentButton) ResetConsentButton->onClick.AddListener(this, &GDPR::ResetConsentInformation);
     if (Reachability::internetReachability() != NetworkReachability::NotReachable) StartGathering();
+}
+
+void GDPR::Update() {
+    if (showingGatheringError_ && ErrorPopup && !ErrorPopup->activeSelf()) {
+        showingGatheringError_ = false;
+        gGatheringErrorRead = true;
+    }
 }
 
 void GDPR::StartGathering() {
@@ -57,17 +81,22 @@ void GDPR::StartGathering() {
     GatherConsent(onGathered_);
 }
 
-GDPR::ConsentCallback GDPR::Chain(ConsentCallback onComplete) {
+GDPR::ConsentCallback GDPR::Chain(ConsentCallback onComplete, bool gathering) {
     Ref<GDPR> self(this);
-    return [self, onComplete](const std::optional<std::string>& message) {
+    return [self, onComplete, gathering](const std::optional<std::string>& message) {
         if (onComplete) onComplete(message);
-        if (self) self.get()->UpdateErrorPopup(message);
+        if (!self || !message || message->empty()) return;
+        // The gathering runs by itself at every run-scene load: its error pops up once per app run.
+        // The privacy options form answers the player's own press, so its error always shows.
+        if (gathering && gGatheringErrorRead) return;
+        self.get()->UpdateErrorPopup(message);
+        if (gathering) self.get()->showingGatheringError_ = true;
     };
 }
 
 void GDPR::GatherConsent(ConsentCallback onComplete) {
     Log::Info("Gathering consent.");
-    ConsentCallback chain = Chain(std::move(onComplete));
+    ConsentCallback chain = Chain(std::move(onComplete), true);
     Ref<GDPR> self(this);
     Sdk()->Update([self, chain](const std::optional<FormError>& updateError) {
         if (!self) return;
@@ -88,7 +117,7 @@ void GDPR::GatherConsent(ConsentCallback onComplete) {
 }
 
 void GDPR::ShowConsentOptionsForm(ConsentCallback onComplete) {
-    ConsentCallback chain = Chain(std::move(onComplete));
+    ConsentCallback chain = Chain(std::move(onComplete), false);
     Ref<GDPR> self(this);
     FormAsked();
     Sdk()->ShowPrivacyOptionsForm([self, chain](const std::optional<FormError>& error) {

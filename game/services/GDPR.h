@@ -18,7 +18,9 @@ namespace velmoro {
 // ScriptMethods, so only methods a scene builder registered can run.
 //
 // The gathering runs on the component's first frame, once per creation of its scene, and only when
-// the device has a network at that moment.
+// the device has a network at that moment. Its error pops up until the player has closed it once in
+// the app run (the run scene's component gathers again at every load); the privacy options form's
+// error shows at every press.
 class GDPR : public Behaviour {
 public:
     // An error message, or nothing when the step succeeded
@@ -43,6 +45,7 @@ public:
     void ResetConsentInformation();
 
     void Start() override;
+    void Update() override;
     void Inspect(nlohmann::json& fields) const override;
 
 private:
@@ -51,10 +54,12 @@ private:
     void UpdateButtons();
     void UpdateErrorPopup(const std::optional<std::string>& message);
     void InvokeConfiguredMethod();
-    ConsentCallback Chain(ConsentCallback onComplete);
+    // onComplete, then the error popup; `gathering`: the popup shows a gathering's error once per app run
+    ConsentCallback Chain(ConsentCallback onComplete, bool gathering);
 
     // The completion of the start-up gathering: made once, reused
     ConsentCallback onGathered_;
+    bool showingGatheringError_ = false;   // the popup is up with the gathering's error
 };
 
 } // namespace velmoro

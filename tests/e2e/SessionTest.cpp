@@ -1,4 +1,5 @@
 // Whole runs of the executable: a recorded session played again, and the soak run's checks
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -105,6 +106,24 @@ TEST_F(Session, AReplayOfAKilledSessionPlaysToItsLastLine) {
     std::ofstream(Path("cut.jsonl")) << recording;
     ASSERT_EQ(Run("--replay " + Path("cut.jsonl") + " --data-dir " + Path("replayed")), 0) << err;
     EXPECT_TRUE(Has(out, "stages 2")) << out;
+}
+
+TEST_F(Session, TakingPicturesNeverChangesPlay) {
+    for (const char* flags : {"--seed 6 --seconds 12", "--seed 6 --seconds 20 --offline"}) {
+        const std::string run = std::string("--headless --bot --fresh ") + flags;
+        ASSERT_EQ(Run(run + " --data-dir " + Path("plain") + " --dump-scene " + Path("plain.json")), 0) << err;
+        ASSERT_EQ(Run(run + " --data-dir " + Path("shots") + " --dump-scene " + Path("shots.json") + " --screenshots " +
+                      Path("pictures")),
+                  0)
+            << err;
+        EXPECT_TRUE(fs::exists(dir / "pictures" / "0004-settings.png")) << flags;
+        // Compared whole (a printed difference of two large dumps would cost more than the run)
+        const std::string shots = ReadFile(dir / "shots.json"), plain = ReadFile(dir / "plain.json");
+        const auto first = std::mismatch(shots.begin(), shots.end(), plain.begin(), plain.end());
+        EXPECT_TRUE(shots == plain) << flags << ": the dumps part at byte " << (first.first - shots.begin()) << ": "
+                                    << std::string(first.first, std::min(first.first + 80, shots.end()));
+        fs::remove_all(dir / "pictures");
+    }
 }
 
 TEST_F(Session, TheInvariantChecksStopARunThatGoesWrong) {

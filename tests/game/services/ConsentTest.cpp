@@ -224,3 +224,30 @@ TEST_F(ConsentTest, TheReturnFromAFormOfTheAppShowsNoAppOpenAd) {
     host.Advance(0.5);
     EXPECT_TRUE(log.Contains("Showing app open ad."));
 }
+
+// The run scene's component gathers at every load of the scene; a failing consent service must not
+// greet every stage with the same popup
+TEST_F(ConsentTest, AGatheringErrorPopsUpUntilThePlayerHasClosedItOnce) {
+    auto load = [&](Policy policy) {
+        if (gdpr) Destroy(Ref<GameObject>(gdpr->gameObject()));
+        host.Step();
+        Build({policy});
+        host.Advance(1.0);
+    };
+    load(Policy::Error);
+    EXPECT_TRUE(popup->activeSelf());
+    load(Policy::Error);   // gone with its scene unread: still to be shown
+    EXPECT_TRUE(popup->activeSelf());
+    popup->SetActive(false);   // the player closes it
+    host.Step();
+    load(Policy::Error);
+    EXPECT_FALSE(popup->activeSelf());
+    EXPECT_EQ(log.Count("Failed to gather consent: "), 3);
+
+    // The answer to the player's own request always shows
+    load(Policy::NotRequired);
+    gdpr->ShowConsentAgain();
+    host.Advance(1.0);
+    EXPECT_TRUE(popup->activeSelf());
+    EXPECT_EQ(text->text, "the privacy options form is not available here");
+}
