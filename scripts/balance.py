@@ -4,7 +4,9 @@
 Runs the headless bot over many seeds at each skill, with rewarded ads watched (the bot steers
 into reward gates) and closed (it keeps out of them), reads the stats file of every game and
 writes OUT/balance.json (the numbers) and OUT/balance.png (one figure, a column per track and a
-row for the whole game's trade, packs and merge visits).
+row for the whole game's trade, packs and merge visits). The pacing of the full-screen ads per
+skill and ads setting (per ten minutes of the app's time, from the game's analytics file) is in
+the numbers and printed at the end.
 
 Each game plays ten stages from a fresh store: every character once, from card level 0, every
 track twice. So SEEDS games give 2 x SEEDS runs of each track per skill and ads setting.
@@ -43,6 +45,7 @@ def run_game(exe, work, skill, ads, seed):
            "--bot-skill", skill, "--bot-no-book", "--ads", ADS[ads], "--data-dir", data, "--stats-file", stats,
            "--log-level", "warn"]
     done = subprocess.run(cmd, capture_output=True, text=True, timeout=600)
+    ads_seen = read_full_screen_ads(os.path.join(data, "analytics.jsonl"))
     shutil.rmtree(data, ignore_errors=True)
     if done.returncode != 0:
         raise RuntimeError(f"{' '.join(cmd)}: exit {done.returncode}\n{done.stderr[-2000:]}")
@@ -53,7 +56,39 @@ def run_game(exe, work, skill, ads, seed):
         raise RuntimeError(f"{name}: {len(stages)} stages in the stats file, expected {STAGES}")
     return {"skill": skill, "ads": ads, "seed": seed, "stages": stages,
             "merges": [line for line in lines if "merge" in line],
-            "run": next(line["run"] for line in lines if "run" in line)}
+            "run": next(line["run"] for line in lines if "run" in line),
+            "fullScreen": ads_seen}
+
+
+def read_full_screen_ads(path):
+    """The game's analytics: when each full-screen ad went on screen (format, app seconds) and how
+    long the game ran (the last event is the last stage's end, where the run stops)"""
+    shown, end = [], 0.0
+    if os.path.exists(path):
+        with open(path) as f:
+            for line in f:
+                if not line.strip():
+                    continue
+                event = json.loads(line)
+                end = max(end, event["t"])
+                if event["name"] == "ad_shown":
+                    shown.append((event["params"]["format"], event["t"]))
+    return {"shown": shown, "seconds": end}
+
+
+def ad_pacing(games):
+    """Full-screen ads per ten minutes of the app's time (ads on screen included), all of them and
+    those the player did not ask for (interstitial, app-open), and the closest two of those"""
+    seconds = sum(g["fullScreen"]["seconds"] for g in games)
+    unasked = [[t for f, t in g["fullScreen"]["shown"] if f in ("interstitial", "app_open")] for g in games]
+    gaps = [b - a for times in unasked for a, b in zip(times, times[1:])]
+    per_ten = (lambda n: round(600 * n / seconds, 2) if seconds else None)
+    return {
+        "fullScreenAdsPerTenMinutes": per_ten(sum(len(g["fullScreen"]["shown"]) for g in games)),
+        "unaskedAdsPerTenMinutes": per_ten(sum(len(t) for t in unasked)),
+        "interstitialsPerTenMinutes": per_ten(sum(f == "interstitial" for g in games for f, _ in g["fullScreen"]["shown"])),
+        "closestUnaskedAdsSeconds": round(min(gaps), 1) if gaps else None,
+    }
 
 
 def score(level, meter):
@@ -122,6 +157,7 @@ def summarise(games, seeds):
                 "affectionPerVisit": mean([v["affectionGained"] for v in spent]),
                 "gemsSpentPerVisitAll": [v["gemsSpent"] for v in spent],
                 "affectionPerVisitAll": [v["affectionGained"] for v in spent],
+                **ad_pacing(mine),
             }
     return report
 
@@ -278,6 +314,13 @@ def main():
             share = entry["configs"][config_name(skill, "no-ads")]["levelShare"]
             cells.append(f"{skill} " + "/".join(f"{round(100 * s)}" for s in share))
         print(f"balance: track {entry['track']} level 0/1/2/3 % without ads: " + ", ".join(cells))
+    for skill in SKILLS:
+        cells = []
+        for ads in ADS:
+            g = report["games"][config_name(skill, ads)]
+            cells.append(f"{'watched' if ads == 'ads' else 'closed'} {g['fullScreenAdsPerTenMinutes']} "
+                         f"({g['unaskedAdsPerTenMinutes']} unasked, closest two {g['closestUnaskedAdsSeconds']} s)")
+        print(f"balance: {skill} full-screen ads per ten minutes, rewarded ads " + ", ".join(cells))
     print(f"balance: wrote {args.out}/balance.json and {args.out}/balance.png")
 
 

@@ -11,6 +11,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/Reachability.h"
 #include "engine/sdk/SdkThreads.h"
 #include "engine/time/Time.h"
@@ -24,6 +25,9 @@ constexpr float kScreenWidth = 1080, kScreenHeight = 1920, kDensity = 3;
 constexpr float kCloseSize = 120, kCloseMargin = 40;
 // The "close" viewer gives an ad this long at most before closing it
 constexpr double kCloseEarlyAfter = 1.0;
+// An ad screen takes no click in its first second: a tap that lands on an ad which has just come up
+// under the finger was meant for the game (networks count such clicks against the app)
+constexpr double kClickGuardSeconds = 1.0;
 
 // Error codes the network answers with
 enum ErrorCode { kInternal = 0, kInvalidRequest = 1, kNetworkError = 2, kNoFill = 3, kShowFailed = 4 };
@@ -654,17 +658,30 @@ void SimulatedAds::SetInteractive(bool interactive) {
     core_->interactive = interactive;
 }
 
+namespace {
+bool RefusedAsAccidental(double shownAt, double now) {
+    if (now >= shownAt + kClickGuardSeconds) return false;
+    Log::Info("simulated ads: a click in the ad's first second is refused (an accidental click)");
+    return true;
+}
+} // namespace
+
 void SimulatedAds::PressClose() {
     double now = Time::realtimeSinceStartup();
     std::lock_guard lock(core_->mutex);
     if (!core_->onScreen) return;
     auto& on = *core_->onScreen;
+    if (RefusedAsAccidental(on.shownAt, now)) return;
     on.watched = now >= on.shownAt + on.duration;
     on.endAt = now;
 }
 
 void SimulatedAds::ClickAd() {
     double at = core_->RequestTime();
+    {
+        std::lock_guard lock(core_->mutex);
+        if (core_->onScreen && RefusedAsAccidental(core_->onScreen->shownAt, Time::realtimeSinceStartup())) return;
+    }
     Core* c = core_.get();
     c->Post([c, at] {
         std::lock_guard lock(c->mutex);

@@ -68,6 +68,7 @@ public:
     // Someone is at the window: the viewer policy steps aside and an ad closes only through
     // PressClose (earning its reward only if its countdown has run out)
     void SetInteractive(bool interactive);
+    // Neither takes a click in the ad's first second on screen (said in a log line)
     void PressClose();   // main thread
     void ClickAd();      // the viewer taps the ad on screen: its clicked event
 

@@ -64,6 +64,9 @@ constexpr const char* kFormatNames[] = {"interstitial", "rewarded", "rewarded_in
 // The one sample keyword of the rewarded interstitial's request
 constexpr const char* kRewardedInterstitialKeyword = "card-game";
 constexpr float kLoadFailedSeconds = 2.0f;
+// No ad the player did not ask for (interstitial, app-open) goes on screen within this many real
+// seconds of another full-screen ad's show or end
+constexpr double kQuietSeconds = 10.0;
 constexpr int kMaxRetries = 3;
 
 std::string Paid(const char* prefix, const AdValue& v) {
@@ -354,12 +357,14 @@ void ADMob::OnApplicationPause(bool paused) {
     }
     // The form is answered before the app resumes: what counts is why the pause began
     if (std::exchange(pausedForInAppForm_, false)) return;
-    if (!EnableAppOpenOnResume) return;
-    // Back from our own full-screen ad (or the store review): that return shows nothing
+    // Back from our own full-screen ad (or the store review): that return shows nothing, and the
+    // quiet time after an ad counts from here
     if (isADShowing) {
-        isADShowing = false;
+        Quiet();
+        if (EnableAppOpenOnResume) isADShowing = false;
         return;
     }
+    if (!EnableAppOpenOnResume) return;
     ShowAppOpenAd();
 }
 
@@ -520,9 +525,16 @@ void ADMob::ResetTimedInterstitial() {
     FlagInterstitial_ = false;
 }
 
+void ADMob::Quiet() { quietUntil_ = Time::realtimeSinceStartup() + kQuietSeconds; }
+
+bool ADMob::InQuietTime() const { return Time::realtimeSinceStartup() < quietUntil_; }
+
 void ADMob::ShowInterstitialAd() {
     auto ad = state_->Get<InterstitialAd>();
-    if (ad && ad->CanShowAd() && (!EnableTimedInterstitalAds || FlagInterstitial_)) {
+    const bool allowed = ad && ad->CanShowAd() && (!EnableTimedInterstitalAds || FlagInterstitial_);
+    if (allowed && InQuietTime()) Log::Info("Interstitial ad held back: another full-screen ad was on screen moments ago.");
+    if (allowed && !InQuietTime()) {
+        Quiet();
         ResetTimedInterstitial();
         isADShowing = true;
         Log::Info("Showing interstitial ad.");
@@ -546,6 +558,7 @@ void ADMob::ShowRewardedAd() {
     auto ad = state_->Get<RewardedAd>();
     if (ad && ad->CanShowAd()) {
         isADShowing = true;
+        Quiet();
         ResetTimedInterstitial();
         ad->Show(state_->RewardHandOff(false));
         return;
@@ -570,6 +583,7 @@ void ADMob::ShowRewardedInterstitialAd() {
     auto ad = state_->Get<RewardedInterstitialAd>();
     if (ad && ad->CanShowAd()) {
         isADShowing = true;
+        Quiet();
         ResetTimedInterstitial();
         ad->Show(state_->RewardHandOff(true));
         return;
@@ -580,6 +594,11 @@ void ADMob::ShowRewardedInterstitialAd() {
 void ADMob::ShowAppOpenAd() {
     auto ad = state_->Get<AppOpenAd>();
     if (!ad || !ad->CanShowAd()) return;
+    if (InQuietTime()) {
+        Log::Info("App open ad held back: another full-screen ad was on screen moments ago.");
+        return;
+    }
+    Quiet();
     Log::Info("Showing app open ad.");
     isADShowing = true;
     ad->Show();
@@ -636,6 +655,7 @@ void ADMob::Inspect(nlohmann::json& fields) const {
     fields["duration"] = duration;
     fields["elapsedTime"] = elapsedTime_;
     fields["FlagInterstitial"] = FlagInterstitial_;
+    fields["quietUntil"] = quietUntil_;
     fields["isADShowing"] = isADShowing;
     fields["adsInitialized"] = initialized_;
     fields["isRewardedLoading"] = isRewardedLoading();

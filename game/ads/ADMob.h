@@ -15,7 +15,8 @@ namespace velmoro {
 // The one ad service: keeps an interstitial, a rewarded and an app-open ad loaded, a banner at the
 // bottom, shows them on request, retries failed loads with back-off and jitter, holds interstitials
 // back until a timer has run, shows an app-open ad when the app returns to the foreground, and hands
-// each earned reward to the one pending completion on the main thread.
+// each earned reward to the one pending completion on the main thread. An ad the player did not ask
+// for (interstitial, app-open) never comes within 10 real seconds of another full-screen ad.
 //
 // Threads: the SDK answers on its own threads. Those answers only log, write the ad slots, loading
 // flags and retry counters (all behind one lock, or atomic), and queue everything else (loads,
@@ -136,6 +137,9 @@ private:
     const std::string& UnitFor(Format format) const;
     std::shared_ptr<AdsSdk> Sdk();
     void ResetTimedInterstitial();
+    // Starts the quiet time after a full-screen ad: no interstitial or app-open ad until it is over
+    void Quiet();
+    bool InQuietTime() const;
     Routine RetryCoroutine(float delay, AdType type);
     Routine ShowLoadFailed();
     Routine InvokeRewardAdComplete();
@@ -150,6 +154,7 @@ private:
     bool initialized_ = false;
     int inAppForms_ = 0;              // forms asked for and not yet answered
     bool pausedForInAppForm_ = false;   // the current pause began while one was
+    double quietUntil_ = -1;            // real time before which no ad the player did not ask for shows
     float elapsedTime_ = 0;
     bool FlagInterstitial_ = false;
     std::shared_ptr<BannerView> _bannerView;

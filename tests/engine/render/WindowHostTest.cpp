@@ -177,8 +177,10 @@ TEST_F(WindowHostTest, ClickOnTheAdsCloseButtonClosesItAndNeverReachesTheGame) {
     // The close button's centre, from the ad's y-down screen rect to window coordinates
     Rect b = ads->screen().closeButton;
     int x = 230 + static_cast<int>((b.x + b.width / 2) / 2), y = static_cast<int>((b.y + b.height / 2) / 2);
-    // Someone at the window: without the button, the ad stays up
-    for (int i = 0; i < 5; ++i) window->Frame();
+    // Someone at the window: without the button, the ad stays up; past its first second on screen
+    // (when it takes no click) the button closes it
+    const double shownAt = Time::realtimeSinceStartup();
+    while (Time::realtimeSinceStartup() < shownAt + 1.1) window->Frame();
     EXPECT_TRUE(ads->screen().showing);
     Mouse(SDL_MOUSEBUTTONDOWN, x, y);
     Mouse(SDL_MOUSEBUTTONUP, x, y);

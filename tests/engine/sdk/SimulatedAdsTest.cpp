@@ -7,6 +7,7 @@
 #include "engine/core/HeadlessHost.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/Reachability.h"
 #include "engine/sdk/SimulatedAds.h"
 #include "engine/time/Time.h"
@@ -413,6 +414,35 @@ TEST(SimulatedAds, AtTheWindowTheAdClosesOnlyByItsButtonAndRewardsOnlyAfterTheCo
         EXPECT_EQ(rec.Find("reward") != nullptr, waitOut);
         EXPECT_EQ(rec.names().back(), "closed");
     }
+}
+
+TEST(SimulatedAds, AnAdTakesNoClickInItsFirstSecond) {
+    HeadlessHost host(6);
+    LogCapture log;
+    SimulatedAds sim(Flags("latency=0"));
+    sim.SetInteractive(true);
+    Recorder rec;
+    auto probe = GameObject::Create("probe")->AddComponent<Probe>();
+    ShownAd shown = LoadAndWire(sim, host, AdFormat::Interstitial, rec);
+    probe->once = shown.show;
+    host.Step();
+    ASSERT_TRUE(sim.screen().showing);
+
+    // The tap meant for the game lands on the ad that came up under the finger
+    host.Advance(0.5);
+    sim.ClickAd();
+    sim.PressClose();
+    host.Step(2);
+    EXPECT_TRUE(sim.screen().showing);
+    EXPECT_EQ(log.Count("a click in the ad's first second is refused"), 2);
+
+    host.Advance(0.6);
+    sim.ClickAd();
+    host.Step(2);
+    sim.PressClose();
+    host.Step(2);
+    EXPECT_FALSE(sim.screen().showing);
+    EXPECT_EQ(rec.names(), (std::vector<std::string>{"opened", "impression", "paid", "clicked", "closed"}));
 }
 
 TEST(SimulatedAds, BannerStripShowsAtTheBottomOnceLoadedUntilHiddenOrDestroyed) {

@@ -138,8 +138,12 @@ TEST_F(AdServiceTest, ACompletionBoundToAnObjectThatIsGoneDoesNothing) {
     EXPECT_EQ(kept->rewards, 1);
 }
 
-TEST_F(AdServiceTest, InterstitialsWaitForTwentySecondsOfGameTimeThenShowEveryTime) {
-    Create("latency=0,duration=1");
+TEST_F(AdServiceTest, InterstitialsWaitForTwentySecondsOfGameTimeThenShowEveryTimeAfterTenQuietSeconds) {
+    // The class's defaults: a 20 s timer that no show restarts
+    Create("latency=0,duration=1", [](ADMob& m) {
+        m.duration = 20;
+        m.ResetOnADShowed = false;
+    });
     ASSERT_TRUE(UntilReady());
     host.Advance(10);
     InFrame([&] { ads->ShowInterstitialAd(); });
@@ -161,9 +165,16 @@ TEST_F(AdServiceTest, InterstitialsWaitForTwentySecondsOfGameTimeThenShowEveryTi
         InFrame([&] { ads->ShowInterstitialAd(); });
         EXPECT_TRUE(Runtime::Get().paused()) << "show " << show;
         ASSERT_TRUE(UntilResumed());
+        // Loaded and allowed by the timer, but the last ad has only just gone: 10 quiet seconds
+        const double endedAt = Time::realtimeSinceStartup();
+        host.Advance(9.5);
+        InFrame([&] { ads->ShowInterstitialAd(); });
+        EXPECT_FALSE(Runtime::Get().paused()) << "show " << show;
+        ASSERT_TRUE(host.RunUntil([&] { return Time::realtimeSinceStartup() >= endedAt + 10; }, 60));
     }
     EXPECT_EQ(log.Count("Showing interstitial ad."), 2);
-    EXPECT_EQ(log.Count("Interstitial ad is not ready yet."), 1);
+    EXPECT_EQ(log.Count("Interstitial ad held back: "), 2);
+    EXPECT_EQ(log.Count("Interstitial ad is not ready yet."), 3);
 }
 
 TEST_F(AdServiceTest, ResetOnShowRestartsTheTimerAfterAnInterstitialOrARewardedAd) {
@@ -174,10 +185,10 @@ TEST_F(AdServiceTest, ResetOnShowRestartsTheTimerAfterAnInterstitialOrARewardedA
         Runtime::Get().Reset();
         Create("latency=0,duration=0.5", [](ADMob& m) {
             m.ResetOnADShowed = true;
-            m.duration = 3;
+            m.duration = 12;
         });
         ASSERT_TRUE(UntilReady());
-        ASSERT_TRUE(host.RunUntil([&] { return ads->FlagInterstitial(); }, 60 * 5));
+        ASSERT_TRUE(host.RunUntil([&] { return ads->FlagInterstitial(); }, 60 * 15));
         double shownAt = 0;
         InFrame([&] {
             shownAt = Time::time();
@@ -191,8 +202,8 @@ TEST_F(AdServiceTest, ResetOnShowRestartsTheTimerAfterAnInterstitialOrARewardedA
 
         InFrame([&] { ads->ShowInterstitialAd(); });   // the timer has to run again first
         EXPECT_FALSE(Runtime::Get().paused());
-        ASSERT_TRUE(host.RunUntil([&] { return ads->FlagInterstitial(); }, 60 * 5));
-        EXPECT_NEAR(Time::time() - shownAt, 3.0, 2 * host.frameDt());
+        ASSERT_TRUE(host.RunUntil([&] { return ads->FlagInterstitial(); }, 60 * 15));
+        EXPECT_NEAR(Time::time() - shownAt, 12.0, 2 * host.frameDt());
         InFrame([&] { ads->ShowInterstitialAd(); });
         EXPECT_TRUE(Runtime::Get().paused());
         UntilResumed();
@@ -309,9 +320,17 @@ TEST_F(AdServiceTest, NoAppOpenAdOnTheReturnFromAnInterstitialButOnTheReturnAfte
     EXPECT_EQ(log.Count("Showing app open ad."), 0);
     EXPECT_FALSE(ads->isADShowing);
 
-    // The player leaves the app and comes back
+    // The player leaves the app and comes back at once: too soon after the interstitial
     Application::RequestPause(true);
     host.Step(30);
+    Application::RequestPause(false);
+    host.Step(5);
+    EXPECT_EQ(log.Count("Showing app open ad."), 0);
+    EXPECT_EQ(log.Count("App open ad held back: "), 1);
+
+    // Leaves again and comes back ten seconds after the interstitial
+    Application::RequestPause(true);
+    host.Step(60 * 10);
     Application::RequestPause(false);
     host.Step();
     EXPECT_EQ(log.Count("Showing app open ad."), 1);

@@ -7,7 +7,7 @@ using namespace velmoro::test;
 
 // A screen root with three buttons: a plain one, an inactive one and one tagged "Adbutton"
 TEST_F(AdServiceTest, EveryButtonUnderTheRootButTaggedOnesAsksForAnInterstitial) {
-    Create("latency=0,duration=1");
+    Create("latency=0,duration=1", [](ADMob& m) { m.duration = 20; });
     ASSERT_TRUE(UntilReady());
     auto root = GameObject::Create("Screen");
     auto plain = GameObject::Create("Plain", root)->AddComponent<Button>();

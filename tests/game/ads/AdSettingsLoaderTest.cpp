@@ -13,7 +13,9 @@ TEST(AdSettingsLoader, TheGamesSettingsFileGivesEveryFormatBothUnitsAndTestAdsBy
     ASSERT_TRUE(s);
     EXPECT_EQ(log.Errors(), 0);
     EXPECT_TRUE(s->isTestAD);
-    EXPECT_FLOAT_EQ(s->interstitialTimer, 20.0f);
+    // At most one interstitial a minute, the minute counted again after every full-screen ad
+    EXPECT_FLOAT_EQ(s->interstitialTimer, 60.0f);
+    EXPECT_TRUE(s->ResetOnADShowed);
     for (const AdUnitIds* ids : {&s->banner, &s->appOpen, &s->interstitial, &s->rewarded}) {
         EXPECT_FALSE(ids->production.empty());
         EXPECT_FALSE(ids->test.empty());
