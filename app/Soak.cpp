@@ -116,6 +116,7 @@ void CheckStore() {
     long long expected = C().gemsAtStart;
     for (const auto& stage : stats.stages) expected += stage.gemsTaken;
     for (const auto& visit : stats.mergeVisits) expected -= visit.gemsSpent;
+    expected += stats.gemsLeftBehind;   // stages left for a replay keep what they picked up
     const int gems = StoredInt("gems", 0);
     if (gems != expected)
         Fail("gems " + std::to_string(gems) + " stored, but " + std::to_string(expected) + " = " +

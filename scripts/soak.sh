@@ -3,9 +3,13 @@
 # the network coming and going, and the game's invariants checked after every stage; then one long
 # run of the optimised build whose peak memory after 10 and after all its stages must agree.
 #
+# Before those, a table of short runs of the optimised build: seeds x network drops x consent
+# answers, a few stages each, every one of which must end with exit 0.
+#
 #   scripts/soak.sh [STAGES_PER_SEED] [SEEDS] [RSS_STAGES]
 #     defaults: 200 stages on each of 5 seeds (1,000 stages), the memory run 1,000 stages
 #   JOBS=N runs N seeds at once (default 3). RSS_STAGES=0 skips the memory run.
+#   TABLE_STAGES=N stages per run of the table (default 4; 0 skips it).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -41,7 +45,41 @@ run_seed() {
 export -f run_seed ads_for
 export OUT
 
+# One run of the table: its exit status and summary in one line
+table_run() {
+  local seed=$1 flaps=$2 consent=$3 stages=$4
+  local dir="$OUT/table-$seed-$flaps-$consent"
+  mkdir -p "$dir/data"
+  timeout 10m "$PLAIN" --headless --bot --fresh --seed "$seed" --stages "$stages" --data-dir "$dir/data" \
+    --net-flaps "$flaps" --consent "$consent" --check-invariants --log-level info --log-file "$dir/log" \
+    >"$dir/stdout" 2>"$dir/stderr"
+  local code=$?
+  local summary
+  summary=$(grep -h "velmoro: stages" "$dir/stdout" | head -1 | sed 's/, start-up.*//')
+  printf '%-5s %-6s %-13s exit %-3s %s %s\n' "$seed" "$flaps" "$consent" "$code" "${summary:-no summary}" \
+    "$(grep -h "invariant:" "$dir/log" | head -1)"
+}
+export -f table_run
+export PLAIN
+
 status=0
+TABLE_STAGES=${TABLE_STAGES:-4}
+if [ "$TABLE_STAGES" -gt 0 ]; then
+  echo "soak: seeds x --net-flaps x --consent, $TABLE_STAGES stages each ($PLAIN)"
+  echo "seed  flaps  consent       result"
+  for seed in 3 11 22; do
+    for flaps in off 4 30; do
+      for consent in required obtained not-required error; do
+        echo "$seed $flaps $consent"
+      done
+    done
+  done | xargs -P "$JOBS" -L 1 bash -c 'table_run "$0" "$1" "$2" '"$TABLE_STAGES" | sort -n -k1,1 -k2,2 >"$OUT/table.txt"
+  cat "$OUT/table.txt"
+  failed=$(grep -vc " exit 0 " "$OUT/table.txt")
+  echo "soak: table: $(wc -l <"$OUT/table.txt") runs, $failed not ending with exit 0"
+  [ "$failed" = 0 ] || status=1
+fi
+
 echo "soak: $SEEDS seeds x $STAGES stages under the sanitizers ($SANITIZED)"
 seq 1 "$SEEDS" | xargs -P "$JOBS" -I{} bash -c "run_seed {} $SANITIZED $STAGES asan"
 for dir in "$OUT"/asan-*; do

@@ -1,11 +1,15 @@
 #include "game/bot/Bot.h"
 
+#include <string>
+#include <utility>
+
 #include "engine/anim/MeshRenderer.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Log.h"
 #include "game/collection/GachaScript.h"
 #include "game/core/CardManager.h"
+#include "game/flow/InternetConnectionChecker.h"
 #include "game/bot/CollectionPilot.h"
 #include "game/bot/Finger.h"
 #include "game/bot/MergePilot.h"
@@ -39,6 +43,8 @@ struct State {
     bool answering = false;             // a panel waits for a tap that could not be made yet
     int answerFrames = 0;               // frames it has waited so far
     bool extraPackAsked = false;        // the showing of the reward panel whose offer was taken
+    std::string tappedName;             // the last tap's button, until the frame after it
+    bool tapJustSent = false;
     Ref<GameManager> cardPackTakenIn;   // the stage whose heads-up card pack the bot has asked for
     Connection sceneLoaded;
 };
@@ -103,14 +109,38 @@ void NotePack(State& s) {
     Log::Info("bot: pack opened:" + seen);
 }
 
+bool AlertUp() {
+    auto checker = InternetConnectionChecker::Instance();
+    return checker && checker->ConnectionAlert && checker->ConnectionAlert->activeInHierarchy();
+}
+
 bool Tap(State& s, const Button& button) {
     if (!s.finger.Tap(button)) return false;
     ++s.stats.taps;
     s.cooldown = kTapCooldown;
+    s.tappedName = button.gameObject().name;
+    s.tapJustSent = true;
     return true;
 }
 
+// A tap is a press now and a release in the next frame: an alert that came up in between took the
+// release, and the button never heard of it. Its step is due again, once the alert is gone.
+void CheckLastTap(State& s) {
+    if (!std::exchange(s.tapJustSent, false) || !AlertUp()) return;
+    Log::Info("bot: the connection alert took the tap on " + s.tappedName + "; again once it is gone");
+    s.collection.Retry();
+    s.answering = false;
+    s.answerFrames = 0;
+}
+
 void PlayRunScene(State& s) {
+    CheckLastTap(s);
+    s.stats.gemsLeftBehind += s.run.TakeGemsLeftBehind();
+    // Nothing can be tapped or steered through the connection alert
+    if (AlertUp()) {
+        s.finger.Release();
+        return;
+    }
     if (s.cooldown == 0 && (s.answering || --s.thinkIn <= 0)) {
         s.thinkIn = kThinkFrames;
         auto answer = RunSceneAnswer(s);
@@ -120,6 +150,7 @@ void PlayRunScene(State& s) {
             // Out of reach for a while (something lies over it): steer on and look again later; the
             // heads-up pack is given up for this stage
             if (answer->gameObject().name == kCardPackButton) s.cardPackTakenIn = s.run.stage();
+            s.collection.GaveUp(*answer);
             s.answering = false;
             s.answerFrames = 0;
             s.thinkIn = kPatience;

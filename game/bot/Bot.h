@@ -84,6 +84,9 @@ struct BotStats {
     std::vector<SeenCard> cardsGiven;      // the player's cards of every agreed trade
     std::vector<SeenCard> cardsReceived;   // the opponent's cards of every agreed trade
     std::vector<MergeVisit> mergeVisits;
+    // Gems picked up in stages left before their end (a replay from the collection reloads the
+    // run scene): they are in the store, but in no stage's report
+    int gemsLeftBehind = 0;
 };
 
 class Bot {

@@ -103,12 +103,31 @@ Ref<Button> CollectionPilot::Answer(const RunPilot& run) {
 }
 
 void CollectionPilot::Tapped(const Button& button) {
+    tapped_.reset();
     if (plan_.empty() || asked_.get() != &button) return;
     if (plan_.front().replays) {
         replayed_ = true;
         replayIn_ = GameManager::Instance();
     }
+    tapped_ = std::move(plan_.front());
     plan_.pop_front();
+    asked_ = {};
+}
+
+void CollectionPilot::Retry() {
+    if (!tapped_) return;
+    if (tapped_->replays) {
+        replayed_ = false;
+        replayIn_ = {};
+    }
+    plan_.push_front(std::move(*tapped_));
+    tapped_.reset();
+}
+
+void CollectionPilot::GaveUp(const Button& button) {
+    if (plan_.empty() || asked_.get() != &button) return;
+    Log::Info("bot: " + button.gameObject().name + " stayed out of reach; the collection visit is given up");
+    plan_.clear();
     asked_ = {};
 }
 

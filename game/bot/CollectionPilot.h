@@ -1,6 +1,7 @@
 #pragma once
 #include <deque>
 #include <functional>
+#include <optional>
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
@@ -23,6 +24,12 @@ public:
     Ref<Button> Answer(const RunPilot& run);
     // The bot's tap on `button` has gone out
     void Tapped(const Button& button);
+    // The last tap never reached its button (the connection alert came up under it): its step is
+    // due again
+    void Retry();
+    // `button` has stayed out of reach for a while: a visit that waits for it is given up, so what
+    // is up gets closed
+    void GaveUp(const Button& button);
     // True while a visit is under way or any of the collection's panels is up: no steering then
     bool Busy() const;
     // The steering options for this frame
@@ -39,6 +46,7 @@ private:
 
     std::deque<Step> plan_;
     Ref<Button> asked_;          // what the front step last answered
+    std::optional<Step> tapped_;   // the step of the last tap, until the next one
     bool browsed_ = false;
     bool replayed_ = false;
     Ref<GameManager> triedIn_;   // the stage whose characters were looked at for a replay

@@ -73,12 +73,24 @@ void RunPilot::Reset() {
     running_ = false;
     reported_ = false;
     report_.reset();
+    following_ = false;
+    gemsLeftBehind_ = 0;
 }
 
 bool RunPilot::Sync(const BotOptions& options) {
     auto gm = GameManager::Instance();
     if (!gm || !gm->player || !gm->spline || !gm->CurrentMap || !gm->player->follower) return false;
-    if (gm == gm_ && gm->CurrentMap == map_) return true;
+    if (gm == gm_ && gm->CurrentMap == map_) {
+        gemsSeen_ = gm->gems;
+        return true;
+    }
+    // The stage followed so far was left before its end: its gems are kept all the same
+    if (following_ && !reported_ && gemsSeen_ != gemsAtStart_) {
+        Log::Info("bot: a stage left before its end kept " + std::to_string(gemsSeen_ - gemsAtStart_) + " gems");
+        gemsLeftBehind_ += gemsSeen_ - gemsAtStart_;
+    }
+    following_ = true;
+    gemsSeen_ = gm->gems;
     gm_ = gm;
     map_ = gm->CurrentMap;
     gemsAtStart_ = gm->gems;

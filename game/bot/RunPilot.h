@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -29,6 +30,8 @@ public:
     bool running() const { return running_; }
     // The stage controller the pilot follows; empty before the first stage
     const Ref<GameManager>& stage() const { return gm_; }
+    // Gems picked up in stages that were left before their end (no report), since the last call
+    int TakeGemsLeftBehind() { return std::exchange(gemsLeftBehind_, 0); }
 
     void Reset();
 
@@ -56,6 +59,9 @@ private:
     std::vector<RoadPiece> ahead_;   // reused every frame
     std::vector<glm::vec3> samples_;   // points of the path every kSampleStep
     int gemsAtStart_ = 0;
+    int gemsSeen_ = 0;           // the followed stage's gems when last looked
+    bool following_ = false;     // a stage has been followed (its controller may be gone now)
+    int gemsLeftBehind_ = 0;
     int levelAtStart_ = 0;
     std::vector<MeterSample> meter_;
     bool keepMeter_ = false;

@@ -108,6 +108,15 @@ TEST_F(Session, AReplayOfAKilledSessionPlaysToItsLastLine) {
     EXPECT_TRUE(Has(out, "stages 2")) << out;
 }
 
+TEST_F(Session, TheBotClosesAConsentErrorAndPlaysOn) {
+    EXPECT_EQ(Run("--headless --bot --fresh --seed 3 --stages 2 --consent error --check-invariants --data-dir " +
+                  Path("consent")),
+              0)
+        << err;
+    EXPECT_TRUE(Has(out, "stages 2")) << out;
+    EXPECT_TRUE(Has(err, "Failed to gather consent: ")) << err;
+}
+
 TEST_F(Session, TakingPicturesNeverChangesPlay) {
     for (const char* flags : {"--seed 6 --seconds 12", "--seed 6 --seconds 20 --offline"}) {
         const std::string run = std::string("--headless --bot --fresh ") + flags;
