@@ -51,7 +51,7 @@ namespace {
 
 // The glow a cell or the character shows while it would take the dragged token
 GameObject* HighlightOf(GameObject& target) {
-    Transform* glow = target.transform().Find("Highlight");
+    Transform* glow = target.transform().Find("DropHighlight");
     return glow ? &glow->gameObject() : nullptr;
 }
 

@@ -189,7 +189,7 @@ Transform& BuildCanvas() {
 
 // A frame of four bright bars round an element, hidden: shown while a dragged token would land there
 void DropHighlight(Transform& parent, glm::vec2 size) {
-    auto frame = Element("Highlight", parent, {0, 0}, size);
+    auto frame = Element("DropHighlight", parent, {0, 0}, size);
     constexpr float kBar = 8.0f;
     const Color glow{1.0f, 0.9f, 0.3f, 1};
     Picture("Top", frame->transform(), {0, size.y / 2 - kBar / 2}, {size.x, kBar}, "", glow)->raycastTarget = false;
