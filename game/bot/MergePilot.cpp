@@ -33,6 +33,13 @@ std::vector<Ref<Token>> Tokens(const SlotManager& board) {
     return tokens;
 }
 
+// The board's tokens in level 1 tokens (a level l token is two of level l - 1)
+int Units(const SlotManager& board) {
+    int units = 0;
+    for (const auto& t : Tokens(board)) units += 1 << std::clamp(t->level - 1, 0, 30);
+    return units;
+}
+
 bool HasFreeSlot(const SlotManager& board) {
     for (const auto& s : board.slots)
         if (s && !s->isLocked && !s->IsOccupied) return true;
@@ -79,8 +86,13 @@ bool MergePilot::Play(Finger& finger, BotStats& stats) {
             return true;
         }
 
+    // Buys only what the character still needs: each level 1 token is worth at least its value
+    // once fed, so tokens stranded on a complete character's board stay few
     const int price = TokenDataManager::Instance()->Price();
-    if (!complete && manager->gems >= price && HasFreeSlot(*board))
+    const auto first = TokenDataManager::Instance()->GetTokenData(1);
+    const float least = first ? static_cast<float>(first->favorValue) : 0.0f;
+    const bool needed = manager->GetFavor() + least * static_cast<float>(Units(*board)) < manager->currentChar.MaxFavor();
+    if (!complete && needed && manager->gems >= price && HasFreeSlot(*board))
         if (auto b = FindButton("BuyButton"))
             if (finger.Tap(*b)) {
                 ++visit_.tokensBought;

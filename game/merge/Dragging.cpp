@@ -135,6 +135,7 @@ void MergableUI::CheckMerge(PointerEventData& eventData) {
     } else if (action == DropAction::Feed) {
         Log::Info(x->name);
         const int value = thisToken->tokenData ? thisToken->tokenData->favorValue : 0;
+        Analytics::Log("merge_feed", {{"character", manager->currentCharNo}, {"level", thisToken->level}, {"favor", value}});
         manager->GainFavor(static_cast<float>(value));
         if (manager->feedback) manager->feedback->Gain(value, x->transform().position());
     } else {

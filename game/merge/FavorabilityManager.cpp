@@ -267,7 +267,6 @@ int FavorabilityManager::GradeOf(float favor, int previous) const {
 }
 
 void FavorabilityManager::GainFavor(float _value) {
-    Analytics::Log("merge_feed", {{"character", currentCharNo}, {"favor", _value}});
     if (giveTuto && giveTuto->activeSelf()) giveTuto->SetActive(false);
     float& favor = favorabilityList[static_cast<size_t>(currentCharNo)];
     favor += _value;
