@@ -279,10 +279,14 @@ void BuildGauge(Transform& canvas, FavorabilityManager& favor, const MergeConten
         auto refusal = lock.gameObject().AddComponent<Button>();
         refusal->targetGraphic = cover;
         Ref<Transform> icon(lock.GetChild(0));
-        Ref<MergeFeedback> feedback = favor.feedback;
-        const std::string line = Text("merge.grade_locked", static_cast<int>(content.favorGradeTargetList[static_cast<size_t>(i)]));
-        refusal->onClick.AddPersistentListener([feedback, icon, line] {
-            if (feedback) feedback->Refuse(icon.get(), line);
+        Ref<FavorabilityManager> manager(&favor);
+        const float target = content.favorGradeTargetList[static_cast<size_t>(i)];
+        const std::string line = Text("merge.grade_locked", static_cast<int>(target));
+        refusal->onClick.AddPersistentListener([manager, icon, line, target, i] {
+            if (!manager) return;
+            // Reached while its unlock still plays: the cover is on its way out, the picture is there
+            if (manager->GetFavor() >= target) return manager->ShowCharIllust(i);
+            if (manager->feedback) manager->feedback->Refuse(icon.get(), line);
         });
     }
     auto heart = Picture("HeartEffect", canvas, {0, kGaugeY}, {80, 80}, art::kIconHeart);
