@@ -108,7 +108,8 @@ void ShotTriggers::LookAtPanels() {
         bool* taken;
     } panels[] = {{"CollectionBook", "book", &bookTaken_},        {"CardViewer", "card", &cardTaken_},
                   {"EpicPreview", "epic-preview", &epicTaken_},  {"CharacterGrid", "characters", &gridTaken_},
-                  {"ShowThree", "cards-of-stage", &stageTaken_}};
+                  {"ShowThree", "cards-of-stage", &stageTaken_}, {"DropHighlight", "merge-drag", &mergeDragTaken_},
+                  {"CompleteBadge", "merge-complete", &mergeCompleteTaken_}};
     for (const auto& p : panels)
         if (!*p.taken && Showing(p.panel)) {
             recorder_.Capture(p.label);

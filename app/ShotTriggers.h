@@ -18,7 +18,8 @@ class SimulatedAds;
 //    in the same frame (taking pictures never changes play: no button is pressed);
 //  - the first card pack once its first card is revealed; the collection book, a card seen full
 //    size, the epic preview, the character grid and a stage's three cards the first time each is up;
-//  - the trade table once both sides have cards on it, and the trade's closing panel.
+//  - the trade table once both sides have cards on it, and the trade's closing panel;
+//  - the merge board the first time a dragged token lights its target, and the first "Complete".
 class ShotTriggers {
 public:
     ShotTriggers(ScreenshotRecorder& recorder, const SimulatedAds* ads);
@@ -46,6 +47,7 @@ private:
     bool settingsTaken_ = false;
     bool packTaken_ = false;
     bool bookTaken_ = false, cardTaken_ = false, epicTaken_ = false, gridTaken_ = false, stageTaken_ = false;
+    bool mergeDragTaken_ = false, mergeCompleteTaken_ = false;   // a dragged token's target lit; "Complete"
     bool tableTaken_ = false;   // this trade's table with cards on both sides
     bool resultTaken_ = false;  // this trade's closing panel
     size_t thrown_ = 0;         // cards on the trade table when last looked

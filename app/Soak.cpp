@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 
@@ -17,6 +18,8 @@
 #include "game/bot/Bot.h"
 #include "game/flow/InternetConnectionChecker.h"
 #include "game/launch/Launch.h"
+#include "game/merge/FavorabilityManager.h"
+#include "game/merge/TokenDataManager.h"
 
 namespace velmoro::soak {
 
@@ -123,6 +126,81 @@ void CheckStore() {
              std::to_string(C().gemsAtStart) + " at start + picked up - spent");
 }
 
+// [SECTION] The merge economy
+
+// What the merge scene held at the end of the last frame it ran
+struct MergeLedger {
+    bool seen = false;
+    int gems = 0;
+    int units = 0;   // every board's tokens in level 1 tokens (a level l token is 2^(l-1) of them)
+    std::vector<float> favor;
+};
+
+MergeLedger& Ledger() {
+    static MergeLedger ledger;
+    return ledger;
+}
+
+int BoardUnits(const FavorabilityManager& m) {
+    int units = 0;
+    for (const auto& board : m.slotstatesList)
+        for (int level : board.slotStates)
+            if (level > 0 && level < 31) units += 1 << (level - 1);
+    return units;
+}
+
+std::string Num(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+    return text;
+}
+
+// One frame holds at most one player action, so the change since the last frame must be one of:
+// a purchase (its price spent, one level 1 token more), a merge or a move (nothing changes here),
+// or a feed (one token's worth gone from the board, its value added to the shown character)
+void CheckMergeEconomy() {
+    MergeLedger& last = Ledger();
+    auto m = FavorabilityManager::Instance();
+    if (!m) {
+        last.seen = false;
+        return;
+    }
+    MergeLedger now{true, m->gems, BoardUnits(*m), m->favorabilityList};
+    if (!last.seen || last.favor.size() != now.favor.size()) {
+        last = now;
+        return;
+    }
+    const int price = TokenDataManager::Instance()->Price();
+    const int spent = last.gems - now.gems;
+    const int bought = price > 0 ? spent / price : 0;
+    const int fed = bought - (now.units - last.units);   // level 1 tokens' worth that left the boards
+    float gained = 0;
+    for (size_t c = 0; c < now.favor.size(); ++c) {
+        const float change = now.favor[c] - last.favor[c];
+        gained += change;
+        if (change != 0 && static_cast<int>(c) != m->currentCharNo)
+            return Fail("merge: character " + std::to_string(c) + "'s affection changed by " + Num(change) + " while " +
+                        std::to_string(m->currentCharNo) + " was shown");
+    }
+    last = now;
+    if (spent < 0 || (price > 0 && spent % price != 0))
+        return Fail("merge: gems went from " + std::to_string(now.gems + spent) + " to " + std::to_string(now.gems) +
+                    ", not a whole number of purchases");
+    if (fed < 0)
+        return Fail("merge: " + std::to_string(-fed + bought) + " level 1 tokens' worth came onto the boards, but " +
+                    std::to_string(bought) + " were paid for");
+    if (fed == 0) {
+        if (gained != 0) return Fail("merge: affection rose by " + Num(gained) + " with no token fed");
+        return;
+    }
+    if (gained == 0 && bought > 0) return Fail("merge: " + std::to_string(spent) + " gems spent, but no token came onto a board");
+    // A feed: one token of some level left, and the character gained that level's value
+    for (int level = 1; level < 31; ++level)
+        if (auto data = TokenDataManager::Instance()->GetTokenData(level); data && (1 << (level - 1)) == fed)
+            if (std::fabs(static_cast<float>(data->favorValue) - gained) < 1e-3f) return;
+    Fail("merge: " + std::to_string(fed) + " level 1 tokens' worth left the boards, but affection rose by " + Num(gained));
+}
+
 // What the process holds besides the peak: the heap in use and the runtime's objects, so a growth
 // can be told apart from the store's files mapped in
 std::string Holdings() {
@@ -141,6 +219,8 @@ void ReportRss(int stages) {
 
 void CheckFrame() {
     Checks& c = C();
+    if (c.failed) return;
+    CheckMergeEconomy();
     if (c.failed) return;
     const double now = Time::realtimeSinceStartup();
     const int stageNum = StoredInt("StageNum", -1);

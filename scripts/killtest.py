@@ -2,8 +2,8 @@
 """Crash-kill test: the headless bot is killed with SIGKILL at random moments, some of them inside
 a grouped save (the store's VELMORO_KILL_IN_GROUP hook), and after every kill the store must open
 with every key holding a value of its declared type, "StageNum" must not have gone back, no owned
-card count may have dropped except across the trade, and a group cut short must have left none
-of its values behind.
+card count may have dropped except across the trade, a group cut short must have left none
+of its values behind, and the merge economy must hold (see check_merge).
 
 Usage: killtest.py APP [KILLS] [SEED]
 """
@@ -29,7 +29,6 @@ RECORD_FIELDS = {
     "CardDB": {"currentCardLevel": "int", "currentCardPower": "ints", "currentCardAmount": "ints"},
     "OpponentCardDB": {"currentCardPower": "ints", "currentCardAmount": "ints"},
 }
-MERGE_EVERY = 5   # the merge scene's stages, a dead end until that scene lands: stepped over
 TRADE_AT = 1      # the one stage whose end may lower a card count (cards given in a trade)
 
 
@@ -81,6 +80,86 @@ def counts(rows):
     return out
 
 
+def merge_content():
+    here = os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(here, "..", "content", "merge.json")) as f:
+        return set(json.load(f)["board"]["locked"])
+
+
+LOCKED = merge_content()
+
+
+def units(level):
+    """A token's worth in level 1 tokens: two of one level merge into one of the next"""
+    return 1 << (level - 1) if level > 0 else 0
+
+
+def read_events(data):
+    """This run's merge and stage events from the analytics file beside the store, in order; a
+    line cut short by the kill was being written, so the save it comes before never happened"""
+    path = os.path.join(data, "analytics.jsonl")
+    events = []
+    if os.path.exists(path):
+        with open(path) as f:
+            for line in f:
+                try:
+                    event = json.loads(line)
+                except ValueError:
+                    continue
+                if event.get("name") in ("merge_buy", "merge_feed", "merge_merge", "stage_start"):
+                    events.append(event)
+        os.remove(path)
+    return events
+
+
+def apply(ledger, events, faults=None):
+    out = {"bought": ledger["bought"], "fed": ledger["fed"], "favor": dict(ledger["favor"]), "gems": ledger["gems"]}
+    for e in events:
+        p = e.get("params", {})
+        if e["name"] == "merge_buy":
+            out["bought"] += 1
+            if faults is not None and out["gems"] is not None and p["gems"] != out["gems"] - p["price"]:
+                faults.append("merge: a purchase took %d gems, not its price %d" % (out["gems"] - p["gems"], p["price"]))
+            out["gems"] = p["gems"]
+        elif e["name"] == "merge_feed":
+            out["fed"] += units(p["level"])
+            out["favor"][p["character"]] = out["favor"].get(p["character"], 0) + p["favor"]
+        elif e["name"] == "stage_start":
+            out["gems"] = None   # gems are picked up from here on: the store alone knows them
+    return out
+
+
+def check_merge(rows, events, ledger, faults):
+    """The merge economy, from the store and the game's own analytics events (each written just
+    before the save it announces, so the kill may leave the last one without its save):
+    no token in a locked slot; every token on the boards was bought and not yet fed; each
+    character's affection is what was fed to it; right after a purchase, the gems stored are what
+    that purchase left (no token without its price, no price without its token)."""
+    boards = [b["slotStates"] for b in json.loads(rows["slotstatesList"])["v"]] if "slotstatesList" in rows else []
+    favor = json.loads(rows["favorabilityList"])["v"] if "favorabilityList" in rows else []
+    gems = json.loads(rows["gems"])["v"] if "gems" in rows else 0
+    for c, board in enumerate(boards):
+        for s in LOCKED:
+            if s < len(board) and board[s] != 0:
+                faults.append("merge: board %d holds a level %d token in locked slot %d" % (c, board[s], s))
+    on_boards = sum(units(level) for board in boards for level in board)
+    tries = [events] + ([events[:-1]] if events and events[-1]["name"].startswith("merge_") else [])
+    for attempt in tries:
+        after = apply(ledger, attempt)
+        if on_boards != after["bought"] - after["fed"]:
+            continue
+        if any(abs(after["favor"].get(c, 0) - f) > 1e-3 for c, f in enumerate(favor)):
+            continue
+        if after["gems"] is not None and gems != after["gems"]:
+            faults.append("merge: %d gems stored right after a purchase that left %d" % (gems, after["gems"]))
+        apply(ledger, attempt, faults)
+        return after
+    after = apply(ledger, events)
+    faults.append("merge: the boards hold %d level 1 tokens' worth and affection %s, but %d were bought, %d fed "
+                  "and %s fed by character" % (on_boards, favor, after["bought"], after["fed"], after["favor"]))
+    return after
+
+
 def check(app, data, last, faults):
     if not os.path.exists(os.path.join(data, "save.db")):
         return last   # killed before the store was made
@@ -118,7 +197,11 @@ def check(app, data, last, faults):
                 faults.append("a group cut short left %s behind" % key)
         os.remove(cut)
         last["groups"] += 1
-    return {"stage": stage, "counts": now, "groups": last["groups"]}
+    events = read_events(data)
+    last["merge"]["gems"] = json.loads(rows["gems"])["v"] if "gems" in rows else None
+    merge = check_merge(rows, events, last["merge"], faults)
+    merge["visits_cut"] = last["merge"].get("visits_cut", 0) + (1 if events and events[-1]["name"].startswith("merge_") else 0)
+    return {"stage": stage, "counts": now, "groups": last["groups"], "merge": merge}
 
 
 def main():
@@ -127,7 +210,7 @@ def main():
     seed = int(sys.argv[3]) if len(sys.argv) > 3 else 1
     rng = random.Random(seed)
     faults = []
-    last = {"stage": 0, "counts": {}, "groups": 0}
+    last = {"stage": 0, "counts": {}, "groups": 0, "merge": {"bought": 0, "fed": 0, "favor": {}, "gems": None}}
     with tempfile.TemporaryDirectory(prefix="velmoro-kill-") as data:
         for kill in range(kills):
             env = dict(os.environ)
@@ -149,14 +232,12 @@ def main():
             last = check(app, data, last, faults)
             for fault in faults[before:]:
                 print("killtest: kill %d: %s" % (kill, fault))
-            # The merge scene's stages are a dead end for now: step over them as a player cannot
-            if last["stage"] > 0 and last["stage"] % MERGE_EVERY == 0:
-                subprocess.run([app, "save", "set", "StageNum", str(last["stage"] + 1), "--data-dir", data],
-                               check=True, capture_output=True)
     if kills >= 8 and last["groups"] == 0:
         faults.append("no kill landed inside a grouped save")
-    print("killtest: %d kills (%d inside a grouped save), reached stage %d, %d faults"
-          % (kills, last["groups"], last["stage"], len(faults)))
+    print("killtest: %d kills (%d inside a grouped save, %d inside a merge visit), reached stage %d, "
+          "%d tokens bought and %d fed, %d faults"
+          % (kills, last["groups"], last["merge"].get("visits_cut", 0), last["stage"], last["merge"]["bought"],
+             last["merge"]["fed"], len(faults)))
     return 1 if faults else 0
 
 

@@ -18,6 +18,11 @@ trap 'rm -rf "$data"' EXIT
 # The merge screen, left alone
 "$bin" --headless --fresh --seed 1 --scene MergeScene --seconds 3 --data-dir "$data/merge" \
   --screenshots "$out/merge" --log-level warn
+# The merge screen played with gems to spend: a drag with its target lit, and a complete character
+"$bin" save set gems 150 --new --data-dir "$data/merge-play" >/dev/null
+"$bin" --headless --bot --seed 1 --scene MergeScene --seconds 40 --data-dir "$data/merge-play" \
+  --screenshots "$out/merge-play" --log-level warn
+rm -f "$out"/merge-play/*-MergeScene.png "$out"/merge-play/*-exit.png
 # The first run's trade ends with nothing thrown: the trade run's pictures stand for the trade
 rm -f "$out"/run/*-TradeScene.png "$out"/run/*-trade-*.png
-/usr/bin/python3 scripts/contact_sheet.py out/contact-sheet.png "$out/run" "$out/trade" "$out/merge"
+/usr/bin/python3 scripts/contact_sheet.py out/contact-sheet.png "$out/run" "$out/trade" "$out/merge" "$out/merge-play"

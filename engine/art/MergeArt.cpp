@@ -1,6 +1,7 @@
 // The merge screen's pictures: a character's portrait per affection grade, the illustration
 // behind each grade's marker, the backdrop, and the tokens by level
 #include <cmath>
+#include <vector>
 
 #include "engine/art/ArtNames.h"
 #include "engine/art/ArtParts.h"
@@ -60,20 +61,61 @@ void PaintMergeBackground(Painter& p, int character) {
         }
 }
 
+namespace {
+
+// A token's outline by level: round, square, hexagon, diamond, star; each wider step up reads as
+// worth more, and the shape alone tells two levels apart where the colours are close
+std::vector<glm::vec2> TokenOutline(int level, glm::vec2 c, float r) {
+    std::vector<glm::vec2> points;
+    auto ring = [&](int corners, float radius, float turnDegrees) {
+        for (int i = 0; i < corners; ++i) {
+            const float a = (turnDegrees + 360.0f * static_cast<float>(i) / static_cast<float>(corners)) * 3.14159265f / 180.0f;
+            points.push_back(c + radius * glm::vec2(std::cos(a), std::sin(a)));
+        }
+    };
+    switch (level) {
+    case 2: ring(4, r * 1.16f, 45.0f); break;        // a square standing on its side
+    case 3: ring(6, r * 1.02f, 0.0f); break;         // a hexagon
+    case 4: ring(4, r * 1.05f, 90.0f); break;        // a diamond on its point
+    case 5:                                          // a ten-cornered star
+        for (int i = 0; i < 10; ++i) {
+            const float a = (-90.0f + 36.0f * static_cast<float>(i)) * 3.14159265f / 180.0f;
+            points.push_back(c + (i % 2 ? r * 0.72f : r * 1.05f) * glm::vec2(std::cos(a), std::sin(a)));
+        }
+        break;
+    default: break;                                  // level 1: a plain round token
+    }
+    return points;
+}
+
+} // namespace
+
 void PaintMergeToken(Painter& p, int level) {
-    // One colour per level and a heart that fills up: a higher token reads as worth more
-    const Color tints[] = {{.95f, .55f, .7f, 1}, {.95f, .35f, .55f, 1}, {.75f, .3f, .85f, 1},
-                           {.35f, .5f, .95f, 1}, {1.f, .75f, .2f, 1}};
+    // One colour and one shape per level, and a heart that grows with it
+    const Color tints[] = {{.98f, .62f, .74f, 1}, {.93f, .27f, .42f, 1}, {.62f, .32f, .9f, 1},
+                           {.22f, .55f, .98f, 1}, {1.f, .76f, .16f, 1}};
     const Color t = tints[(level - 1 + 5) % 5];
     const glm::vec2 c(p.width() * 0.5f, p.height() * 0.5f);
-    const float r = p.width() * 0.44f;
-    p.Circle(c + glm::vec2(0, 3), r, Scale(t, 0.55f));
+    const float r = p.width() * 0.42f;
     const glm::vec2 light = c - glm::vec2(r * 0.3f);
-    p.Shape(c - glm::vec2(r), c + glm::vec2(r), [&](glm::vec2 q) { return SdCircle(q, c, r); },
-            [&](glm::vec2 q) { return Mix(Mix(t, kWhite, 0.45f), t, std::fmin(1.0f, glm::length(q - light) / (r * 1.4f))); });
-    p.Ring(c, r * 0.84f, 3, WithAlpha(kWhite, 0.7f));
-    Heart(p, c + glm::vec2(0, -3), r * (0.3f + 0.06f * static_cast<float>(level)), kWhite);
-    if (level >= 5) p.Star(c + glm::vec2(0, -r * 0.62f), r * 0.28f, r * 0.12f, 5, Color{1.f, .95f, .5f, 1});
+    auto shade = [&](glm::vec2 q) { return Mix(Mix(t, kWhite, 0.45f), t, std::fmin(1.0f, glm::length(q - light) / (r * 1.4f))); };
+    const std::vector<glm::vec2> outline = TokenOutline(level, c, r);
+    if (outline.empty()) {
+        p.Circle(c + glm::vec2(0, 3), r, Scale(t, 0.55f));
+        p.Shape(c - glm::vec2(r), c + glm::vec2(r), [&](glm::vec2 q) { return SdCircle(q, c, r); }, shade);
+        p.Ring(c, r * 0.84f, 3, WithAlpha(kWhite, 0.7f));
+    } else {
+        std::vector<glm::vec2> under = outline;
+        for (auto& q : under) q += glm::vec2(0, 3);
+        p.Polygon(under, Scale(t, 0.55f));
+        const glm::vec2 reach(r * 1.2f);
+        p.Shape(c - reach, c + reach, [&](glm::vec2 q) { return SdPolygon(q, outline); }, shade);
+        std::vector<glm::vec2> inner = outline;
+        for (auto& q : inner) q = c + (q - c) * 0.84f;
+        for (size_t i = 0; i < inner.size(); ++i) p.Line(inner[i], inner[(i + 1) % inner.size()], 2.5f, WithAlpha(kWhite, 0.7f));
+    }
+    Heart(p, c + glm::vec2(0, -3), r * (0.26f + 0.05f * static_cast<float>(level)), kWhite);
+    if (level >= 5) p.Star(c + glm::vec2(0, -r * 0.5f), r * 0.2f, r * 0.09f, 5, Color{1.f, .97f, .6f, 1});
 }
 
 } // namespace velmoro::art::detail

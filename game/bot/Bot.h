@@ -67,7 +67,8 @@ struct MergeVisit {
     int merges = 0;
     int feeds = 0;
     int gemsSpent = 0;
-    float affectionGained = 0.0f;   // over every character
+    float affectionGained = 0.0f;   // over every character, each counted up to its maximum
+    int switches = 0;               // Next taps once the shown character was complete
     int character = 0;              // shown when the bot left
     std::vector<float> favor;       // every character's affection then
 };

@@ -4,10 +4,11 @@
 
 namespace velmoro::bot {
 
-// The merge scene: closes a tutorial or picture that lies over the board, buys while there are
-// gems and a free slot, merges two tokens of one level (the lowest pair first), feeds the highest
-// token to the character, and goes back to the run when none of that is left to do. Tokens move
-// by a finger dragged from one to the other.
+// The merge scene: closes a tutorial or picture that lies over the board; while the shown character
+// is not complete, buys while there are gems and a free slot, merges two tokens of one level, feeds
+// the highest token to the character; once it is complete, moves on with Next to the first one that
+// is not; and goes back to the run when none of that is left to do. Tokens move by a finger dragged
+// from one to the other.
 class MergePilot {
 public:
     // One frame; false when it had nothing to do

@@ -1,13 +1,17 @@
 // The board: slots, tokens, the token sets and the buy
 #include <nlohmann/json.hpp>
 
+#include "engine/art/ArtNames.h"
+#include "engine/save/SaveStore.h"
 #include "engine/sdk/MessagingSdk.h"
 #include "engine/core/Scene.h"
 #include "engine/time/Random.h"
 #include "engine/ui/Canvas.h"
 #include "game/content/Strings.h"
+#include "game/core/Feel.h"
 #include "game/core/SaveKeys.h"
 #include "game/merge/FavorabilityManager.h"
+#include "game/merge/MergeFeedback.h"
 #include "game/merge/SlotManager.h"
 #include "game/merge/Token.h"
 #include "game/merge/TokenDataManager.h"
@@ -201,23 +205,40 @@ void TokenSpawner::SpawnTokenInRandomSlot() {
     auto favor = FavorabilityManager::Instance();
     auto board = SlotManager::Instance();
     if (!favor || !board) return;
+    MergeFeedback* feedback = favor->feedback.get();
     const int price = TokenDataManager::Instance()->Price();
-    if (favor->gems < price) return;
-    if (!GenerateToken()) return;
-    favor->gems -= price;
-    SaveKeys::gems.Save(favor->gems);
-    Analytics::Log("merge_buy", {{"character", favor->currentCharNo}, {"price", price}, {"gems", favor->gems}});
-    if (favor->buyCount <= 1) {
-        ++favor->buyCount;
-        SaveKeys::buyCount.Save(favor->buyCount);
+    if (favor->gems < price) {
+        if (feedback) feedback->Refuse(feedback->gemCounter.get(), Text("merge.no_gems"));
+        return;
     }
-    favor->SetGemCount();
-    favor->SetBtnPrice();
-    if (favor->buyCount == 2 && board->CheckSlot()) {
-        if (favor->mergeTuto) favor->mergeTuto->SetActive(true);
-        favor->buyCount = 3;
-        SaveKeys::buyCount.Save(favor->buyCount);
+    {
+        // The token, the gems paid for it and the purchase count are one commit: a kill keeps
+        // the whole purchase or none of it
+        SaveStore::Group together;
+        if (!GenerateToken()) {
+            if (feedback) feedback->Refuse(nullptr, Text("merge.board_full"));
+            return;
+        }
+        favor->gems -= price;
+        SaveKeys::gems.Save(favor->gems);
+        Analytics::Log("merge_buy", {{"character", favor->currentCharNo}, {"price", price}, {"gems", favor->gems}});
+        if (favor->buyCount <= 1) {
+            ++favor->buyCount;
+            SaveKeys::buyCount.Save(favor->buyCount);
+        }
+        favor->SetGemCount();
+        favor->SetBtnPrice();
+        if (favor->buyCount == 2 && board->CheckSlot()) {
+            if (favor->mergeTuto) favor->mergeTuto->SetActive(true);
+            favor->mergeHintPending = true;
+            favor->RefreshMergeHint();
+            favor->buyCount = 3;
+            SaveKeys::buyCount.Save(favor->buyCount);
+        }
     }
+    // The buy hint has done its work once a token was really bought
+    if (favor->buyTuto) favor->buyTuto->SetActive(false);
+    Feel::PlaySound(art::kSoundMoney);
 }
 
 } // namespace velmoro

@@ -6,6 +6,7 @@
 #include "engine/platform/Log.h"
 #include "game/merge/FavorabilityManager.h"
 #include "game/merge/MergableUI.h"
+#include "game/merge/MergeFeedback.h"
 #include "game/merge/Slot.h"
 #include "game/merge/TokenDataManager.h"
 
@@ -46,9 +47,70 @@ IMergable* FindMergable(const GameObject& object) {
     return nullptr;
 }
 
+namespace {
+
+// The glow a cell or the character shows while it would take the dragged token
+GameObject* HighlightOf(GameObject& target) {
+    Transform* glow = target.transform().Find("DropHighlight");
+    return glow ? &glow->gameObject() : nullptr;
+}
+
+} // namespace
+
+void MergableUI::OnBeginDrag(PointerEventData& eventData) {
+    DraggableUI::OnBeginDrag(eventData);
+    // Cells paint in board order: the dragged token's cell goes last until it is let go, so the
+    // token slides over every later cell and token
+    if (Transform* cell = transform().parent()) {
+        raisedFrom_ = cell->GetSiblingIndex();
+        cell->SetAsLastSibling();
+    }
+}
+
+void MergableUI::OnDrag(PointerEventData& eventData) {
+    DraggableUI::OnDrag(eventData);
+    Ref<GameObject> target;
+    if (Ref<GameObject> x = eventData.pointerCurrentRaycast.gameObject) ActionOver(*x, &target);
+    Light(target);
+}
+
+void MergableUI::Light(const Ref<GameObject>& target) {
+    if (lit_ == target) return;
+    if (lit_)
+        if (GameObject* glow = HighlightOf(*lit_)) glow->SetActive(false);
+    lit_ = target;
+    if (lit_)
+        if (GameObject* glow = HighlightOf(*lit_)) glow->SetActive(true);
+}
+
 void MergableUI::OnEndDrag(PointerEventData& eventData) {
+    Light({});
+    if (Transform* cell = transform().parent(); cell && raisedFrom_ >= 0) cell->SetSiblingIndex(raisedFrom_);
+    raisedFrom_ = -1;
     DraggableUI::OnEndDrag(eventData);
     CheckMerge(eventData);
+}
+
+MergableUI::DropAction MergableUI::ActionOver(GameObject& over, Ref<GameObject>* target) const {
+    auto result = [&](DropAction action, GameObject* shows) {
+        if (target) *target = action == DropAction::None || !shows ? Ref<GameObject>{} : Ref<GameObject>(shows);
+        return action;
+    };
+    if (!thisToken) return result(DropAction::None, nullptr);
+    if (FindMergable(over)) {
+        auto other = over.GetComponent<Token>();
+        const bool merges = other && other != thisToken && other->level == thisToken->level &&
+                            TokenDataManager::Instance()->CheckNextToken(thisToken->level);
+        Transform* cell = over.transform().parent();
+        return result(merges ? DropAction::Merge : DropAction::None, cell ? &cell->gameObject() : nullptr);
+    }
+    // Any point of a cell counts as the cell, its lock panel too; a locked cell takes nothing
+    if (auto slot = over.GetComponentInParent<Slot>()) {
+        if (!slot->isLocked && !slot->IsOccupied) return result(DropAction::Move, &slot->gameObject());
+        return result(DropAction::None, nullptr);
+    }
+    if (over.tag == "Character") return result(DropAction::Feed, &over);
+    return result(DropAction::None, nullptr);
 }
 
 void MergableUI::CheckMerge(PointerEventData& eventData) {
@@ -60,18 +122,22 @@ void MergableUI::CheckMerge(PointerEventData& eventData) {
     }
     auto manager = FavorabilityManager::Instance();
     if (!manager) return;
-    auto slot = x->GetComponent<Slot>();
-    if (slot && !slot->IsOccupied) {
+    const DropAction action = ActionOver(*x);
+    if (action == DropAction::Move) {
         // A move: the free slot's token takes this one's level
+        auto slot = x->GetComponentInParent<Slot>();
         slot->token->SetTokenData(thisToken->tokenData);
         slot->IsOccupied = true;
         slot->token->gameObject().SetActive(true);
         const int level = thisToken->tokenData ? thisToken->tokenData->level : 0;
         auto& states = manager->slotstatesList[static_cast<size_t>(manager->currentCharNo)].slotStates;
         if (static_cast<size_t>(slot->slotID) < states.size()) states[static_cast<size_t>(slot->slotID)] = level;
-    } else if (x->tag == "Character") {
+    } else if (action == DropAction::Feed) {
         Log::Info(x->name);
-        manager->GainFavor(static_cast<float>(thisToken->tokenData ? thisToken->tokenData->favorValue : 0));
+        const int value = thisToken->tokenData ? thisToken->tokenData->favorValue : 0;
+        Analytics::Log("merge_feed", {{"character", manager->currentCharNo}, {"level", thisToken->level}, {"favor", value}});
+        manager->GainFavor(static_cast<float>(value));
+        if (manager->feedback) manager->feedback->Gain(value, x->transform().position());
     } else {
         rectTransform->SetAnchoredPosition(originalPosition);
         return;
@@ -110,10 +176,12 @@ void MergeLogic::PerformMerge(Token& draggable, Token& target) {
     auto manager = FavorabilityManager::Instance();
     if (!manager) return;
     Analytics::Log("merge_merge", {{"character", manager->currentCharNo}, {"level", target.level}});
+    if (manager->feedback) manager->feedback->Pop(target);
     if (manager->mergeTuto && manager->mergeTuto->activeSelf()) {
         manager->mergeTuto->SetActive(false);
         if (manager->giveTuto) manager->giveTuto->SetActive(true);
     }
+    manager->mergeHintPending = false;
     manager->SaveFavorData();
 }
 

@@ -75,13 +75,43 @@ void FavorabilityGauge::ApplyUsable(bool locks) {
 }
 
 void FavorabilityGauge::SetGauge(float fill) {
-    if (favorSlider) favorSlider->SetValue(fill);
+    // The unlock of another character's grade has nothing more to do on these markers
+    auto manager = FavorabilityManager::Instance();
+    if (manager && unlockOwner_ >= 0 && unlockOwner_ != manager->currentCharNo) StopUnlocks();
+    if (favorSlider) {
+        Tween::KillTarget(*favorSlider);
+        favorSlider->SetValue(fill);
+    }
     ApplyUsable(true);
 }
 
 void FavorabilityGauge::SetGauge_(float fill) {
-    if (favorSlider) favorSlider->SetValue(fill);
+    if (favorSlider) {
+        Slider& bar = *favorSlider;
+        Tween::KillTarget(bar);
+        Tween::To(bar, [&bar] { return bar.value(); }, [&bar](float v) { bar.SetValue(v); }, fill, kFillSeconds);
+        Transform& t = bar.transform();
+        Tween::KillTarget(t);
+        t.SetLocalScale(glm::vec3(1.0f));
+        Tween::Scale(t, 1.06f, kFillSeconds / 2).SetLoops(2, LoopType::Yoyo);
+    }
     ApplyUsable(false);
+}
+
+void FavorabilityGauge::StopUnlocks() {
+    unlockOwner_ = -1;
+    if (btns)
+        for (int i = 0; i < btns->childCount(); ++i)
+            if (Transform* icon = Child(LockCover(btns->GetChild(i)), 0)) {
+                Tween::KillTarget(*icon);
+                icon->SetLocalRotation(glm::quat(1, 0, 0, 0));
+                icon->SetLocalScale(glm::vec3(1.0f));
+            }
+    if (heartEffect) {
+        Tween::KillTarget(*heartEffect);
+        heartEffect->gameObject().SetActive(false);
+        heartEffect->SetLocalScale(glm::vec3(kHeartScale));
+    }
 }
 
 void FavorabilityGauge::HighLightNewBtn(int _grade) {
@@ -93,12 +123,21 @@ void FavorabilityGauge::HighLightNewBtn(int _grade) {
     Ref<Transform> lock(*icon);
     Ref<Transform> heart = heartEffect;
     Ref<FavorabilityGauge> self(this);
+    // The unlock belongs to the character it was earned for: each step first checks that this
+    // character is still the one shown (a switch also ends it at once, in SetGauge)
+    auto manager = FavorabilityManager::Instance();
+    const int owner = manager ? manager->currentCharNo : -1;
+    unlockOwner_ = owner;
+    auto ownerShown = [owner] {
+        auto m = FavorabilityManager::Instance();
+        return m && m->currentCharNo == owner;
+    };
     Tween::ShakeRotation(*lock, kShakeSeconds, {0, 0, 30}, 10, 90.0f, false).OnComplete([=] {
-        if (!lock) return;
+        if (!lock || !ownerShown()) return;
         Tween::Rotate(*lock, {0, 0, 0}, kStraightenSeconds, RotateMode::Fast).OnComplete([=] {
-            if (!lock) return;
+            if (!lock || !ownerShown()) return;
             Tween::Scale(*lock, kLockSwell, kSwellSeconds).OnComplete([=] {
-                if (!marker || !self) return;
+                if (!marker || !self || !ownerShown()) return;
                 if (Transform* c = LockCover(*marker)) c->gameObject().SetActive(false);
                 if (auto button = MarkerButton(*marker)) button->SetInteractable(true);
                 auto manager = FavorabilityManager::Instance();
@@ -106,13 +145,14 @@ void FavorabilityGauge::HighLightNewBtn(int _grade) {
                 heart->SetPosition(marker->position());
                 heart->gameObject().SetActive(true);
                 Tween::Move(*heart, manager->cur_characterImg->transform().position(), kHeartFlightSeconds).OnComplete([=] {
-                    if (!heart) return;
+                    if (!heart || !ownerShown()) return;
                     Tween::Scale(*heart, kHeartSwell, kHeartSwellSeconds).OnComplete([=] {
                         if (!heart) return;
                         heart->gameObject().SetActive(false);
                         heart->SetLocalScale(glm::vec3(kHeartScale));
                         auto m = FavorabilityManager::Instance();
-                        if (!m) return;
+                        if (!m || !ownerShown()) return;
+                        if (self) self->unlockOwner_ = -1;
                         m->ChangeNewCharImg();
                         if (_grade == 1 && !m->isIllustTutorial && self) {
                             m->isIllustTutorial = true;
@@ -144,7 +184,12 @@ void TutorialGauge::InitGauge() {
     auto manager = FavorabilityManager::Instance();
     if (!manager || !btns) return;
     PlaceMarkers(favorSlider, *btns, manager->favorGradeTargetList);
-    if (favorSlider) favorSlider->SetValue(manager->GetFavor() / manager->currentChar.MaxFavor());
+    // The copy shows the locks as they stand, so the marker it points at reads as open
+    const float favor = manager->GetFavor();
+    for (int i = 0; i < Count(manager->favorGradeTargetList) && i < btns->childCount(); ++i)
+        if (Transform* cover = LockCover(btns->GetChild(i)))
+            cover->gameObject().SetActive(favor < manager->favorGradeTargetList[static_cast<size_t>(i)]);
+    if (favorSlider) favorSlider->SetValue(favor / manager->currentChar.MaxFavor());
 }
 
 void TutorialGauge::SetGauge(float fill) {

@@ -18,6 +18,8 @@ public:
     // The markers are laid out for this full scale
     static constexpr float kMarkerScale = 240.0f;
     static constexpr float kHeartScale = 1.2f;
+    // A feed's change of fill eases in over this, and the bar swells once so a small one shows
+    static constexpr float kFillSeconds = 0.5f;
 
     Ref<Slider> favorSlider;
     M_Character currentChar;      // kept for the scene data; the manager's character is used
@@ -37,9 +39,14 @@ public:
 
 private:
     void ApplyUsable(bool locks);
+    // Ends every unlock under way, its lock and heart put back at rest
+    void StopUnlocks();
+
+    // The character the running unlocks were started for (-1: none running)
+    int unlockOwner_ = -1;
 };
 
-// A display-only copy of the bar for a tutorial panel: markers and fill, no buttons
+// A display-only copy of the bar for a tutorial panel: markers, their locks and the fill, no buttons
 class TutorialGauge : public Behaviour {
 public:
     Ref<Slider> favorSlider;

@@ -15,9 +15,11 @@
 #include "engine/ui/RectTransform.h"
 #include "game/core/SaveKeys.h"
 #include "game/merge/FavorabilityGauge.h"
+#include "game/merge/MergeFeedback.h"
 #include "game/merge/Slot.h"
 #include "game/merge/Token.h"
 #include "game/merge/TokenDataManager.h"
+#include "game/util/PulsingTweener.h"
 
 namespace velmoro {
 
@@ -49,7 +51,21 @@ void FavorabilityManager::Awake() {
     LoadFavorData();
     SetCharacter();
     CheckCompleteChar();
+    KeepChoosable();
     SetBtnPrice();
+}
+
+void FavorabilityManager::KeepChoosable() {
+    // A saved character past the ones unlocked would leave both arrows off and the player stuck
+    // there: the nearest one that can be chosen is shown instead
+    const int last = std::min(completeCount, static_cast<int>(charDataList.size()) - 1);
+    if (currentCharNo <= last) return;
+    Fault(SaveKeys::currentCharNo.name, "is " + std::to_string(currentCharNo) + ", past the characters unlocked (0 to " +
+                                            std::to_string(last) + "); using " + std::to_string(last));
+    currentCharNo = std::max(0, last);
+    SaveKeys::currentCharNo.Save(currentCharNo);
+    SetCharacter();
+    CheckCompleteChar();
 }
 
 void FavorabilityManager::Start() {
@@ -117,7 +133,9 @@ void FavorabilityManager::LoadFavorData() {
         const auto& scene = sceneBoards[c].slotStates;
         if (states.size() != scene.size()) {
             Fault(SaveKeys::slotstatesList, "board " + std::to_string(c) + " has " + std::to_string(states.size()) +
-                                                " slots, not " + std::to_string(scene.size()) + "; missing slots start empty");
+                                                " slots, not " + std::to_string(scene.size()) +
+                                                (states.size() < scene.size() ? "; missing slots start empty"
+                                                                              : "; the slots past the board are cut"));
             states.resize(scene.size(), 0);
             mended = true;
         }
@@ -132,10 +150,44 @@ void FavorabilityManager::LoadFavorData() {
             mended = true;
         }
     }
+    const std::vector<bool> locked = LockedSlots();
+    for (size_t c = 0; c < slotstatesList.size(); ++c) mended |= EmptyLockedSlots(slotstatesList[c].slotStates, locked, c);
     if (mended) SaveKeys::slotstates.Save(slotstatesList);
 
     isIllustTutorial = SaveKeys::isIllustTutorial.LoadOrSave(false);
     if (SaveKeys::buyCount.Exists()) buyCount = SaveKeys::buyCount.Load();
+}
+
+std::vector<bool> FavorabilityManager::LockedSlots() const {
+    std::vector<bool> locked;
+    if (!slots) return locked;
+    for (int i = 0; i < slots->childCount(); ++i) {
+        auto slot = slots->GetChild(i).gameObject().GetComponent<Slot>();
+        locked.push_back(slot && slot->isLocked);
+    }
+    return locked;
+}
+
+bool FavorabilityManager::EmptyLockedSlots(std::vector<int>& states, const std::vector<bool>& locked, size_t board) {
+    // A token under a padlock (an older build let a drop put it there) goes to the first free open
+    // slot; with none free it is left out
+    std::string moved;
+    for (size_t s = 0; s < states.size() && s < locked.size(); ++s) {
+        if (!locked[s] || states[s] == 0) continue;
+        size_t to = 0;
+        while (to < states.size() && (states[to] != 0 || (to < locked.size() && locked[to]))) ++to;
+        moved += (moved.empty() ? "" : ", ") + std::string("slot ") + std::to_string(s) + " level " + std::to_string(states[s]);
+        if (to < states.size()) {
+            states[to] = states[s];
+            moved += " to slot " + std::to_string(to);
+        } else {
+            moved += " left out (no free slot)";
+        }
+        states[s] = 0;
+    }
+    if (moved.empty()) return false;
+    Fault(SaveKeys::slotstatesList, "board " + std::to_string(board) + " has tokens in locked slots: " + moved);
+    return true;
 }
 
 void FavorabilityManager::SaveFavorData() {
@@ -154,6 +206,21 @@ void FavorabilityManager::SaveFavorData() {
     SaveKeys::slotstates.Save(slotstatesList);
     SaveKeys::favorGradetList.Save(favorGradetList);
     SaveKeys::gems.Save(gems);
+    RefreshMergeHint();
+}
+
+void FavorabilityManager::RefreshMergeHint() {
+    if (!mergeTuto || !mergeHintPending || !slots) return;
+    auto items = TokenDataManager::Instance();
+    std::vector<int> seen;
+    bool pair = false;
+    for (int i = 0; i < slots->childCount() && !pair; ++i) {
+        auto slot = slots->GetChild(i).gameObject().GetComponent<Slot>();
+        if (!slot || slot->isLocked || !slot->IsOccupied || !slot->token || !items->CheckNextToken(slot->token->level)) continue;
+        pair = std::find(seen.begin(), seen.end(), slot->token->level) != seen.end();
+        seen.push_back(slot->token->level);
+    }
+    mergeTuto->SetActive(pair);
 }
 
 // [SECTION] The character
@@ -200,7 +267,6 @@ int FavorabilityManager::GradeOf(float favor, int previous) const {
 }
 
 void FavorabilityManager::GainFavor(float _value) {
-    Analytics::Log("merge_feed", {{"character", currentCharNo}, {"favor", _value}});
     if (giveTuto && giveTuto->activeSelf()) giveTuto->SetActive(false);
     float& favor = favorabilityList[static_cast<size_t>(currentCharNo)];
     favor += _value;
@@ -229,6 +295,16 @@ void FavorabilityManager::CheckCompleteChar() {
     for (const auto& control : {nextCharBtn, prevCharBtn})
         if (control)
             if (auto button = control->GetComponent<Button>()) button->SetInteractable(completeCount != 0);
+    ShowCompletion();
+}
+
+void FavorabilityManager::ShowCompletion() {
+    const bool complete = static_cast<size_t>(currentCharNo) < favorabilityList.size() && GetFavor() >= currentChar.MaxFavor();
+    if (completeBadge) completeBadge->SetActive(complete);
+    // Next leads somewhere new only while a character after this one can be chosen
+    const int last = std::min(completeCount, static_cast<int>(charDataList.size()) - 1);
+    if (nextCharBtn)
+        if (auto pulse = nextCharBtn->GetComponent<PulsingTweener>()) pulse->SetEnabled(complete && currentCharNo < last);
 }
 
 void FavorabilityManager::Switch(int step) {
@@ -244,6 +320,8 @@ void FavorabilityManager::Switch(int step) {
     if (fGauge) fGauge->SetGauge(GetFavor() / currentChar.MaxFavor());
     SetBackground();
     ChangeSlot();
+    ShowCompletion();
+    RefreshMergeHint();
 }
 
 void FavorabilityManager::ChangeNextChar() { Switch(1); }

@@ -13,6 +13,7 @@
 namespace velmoro {
 
 class FavorabilityGauge;
+class MergeFeedback;
 
 // The merge scene's controller: per character the affection built up, the highest grade reached
 // and the saved board; the character shown with its picture, backdrop, gauge and board; the gems,
@@ -52,6 +53,11 @@ public:
     // The shown character's name under its picture
     std::vector<std::string> charNames;
     Ref<TextLabel> charName;
+    // Shown while the shown character's affection is at its maximum
+    Ref<GameObject> completeBadge;
+    Ref<MergeFeedback> feedback;
+    // The merge hint was opened and no merge has happened since: it shows while a pair is there
+    bool mergeHintPending = false;
 
     using SceneSingleton::Instance;
 
@@ -74,6 +80,10 @@ public:
     Routine ShowIllustTutorial();
     // A tap on the character: it shows a passing mood (see CharEmotion)
     void TapCharacter();
+    // "Complete" under a character at its maximum, and the Next arrow inviting the player on
+    void ShowCompletion();
+    // The merge hint shows only while two tokens of one level could merge
+    void RefreshMergeHint();
 
     void Awake() override;
     void Start() override;
@@ -81,11 +91,16 @@ public:
 
 private:
     void CheckCompleteChar();
+    void KeepChoosable();
     Routine CharEmotion();
     // The grade the favor has reached, or `previous` while it is below the first target
     int GradeOf(float favor, int previous) const;
     // Steps currentCharNo by `step` among the choosable characters (0 .. completeCount, within the list)
     void Switch(int step);
+    // Which children of `slots` are locked, in board order
+    std::vector<bool> LockedSlots() const;
+    // Moves a saved board's tokens out of locked slots (one error line); true when it changed
+    static bool EmptyLockedSlots(std::vector<int>& states, const std::vector<bool>& locked, size_t board);
 
 };
 

@@ -10,8 +10,14 @@ namespace velmoro {
 // else it snaps back.
 class MergableUI : public DraggableUI, public IMergable {
 public:
+    // What a token let go over an object would do
+    enum class DropAction { None, Merge, Move, Feed };
+
     Ref<Token> thisToken;
 
+    // While dragged the token paints above the whole board, and the place it would land on is lit
+    void OnBeginDrag(PointerEventData& eventData) override;
+    void OnDrag(PointerEventData& eventData) override;
     void OnEndDrag(PointerEventData& eventData) override;
 
     void Merge(GameObject& other) final;
@@ -19,6 +25,14 @@ public:
     void DestroySelf() override;
     // The drop rule, for what lies under the pointer
     void CheckMerge(PointerEventData& eventData);
+    // The drop over `over`, and the object that shows it is a target (a cell or the character)
+    DropAction ActionOver(GameObject& over, Ref<GameObject>* target = nullptr) const;
+
+private:
+    void Light(const Ref<GameObject>& target);
+
+    Ref<GameObject> lit_;    // the target lit now
+    int raisedFrom_ = -1;    // the cell's place among the board's cells while it is raised
 };
 
 // The world-space pair: a dragged object that, let go near another mergeable, merges with it

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "game/core/SlotState.h"
 #include "game/launch/Launch.h"
 #include "game/launch/RunProgress.h"
+#include "game/scenes/MergeScene.h"
 #include "game/scenes/SceneContent.h"
 #include "game/scenes/TradeScene.h"
 #include "tests/support/TempStore.h"
@@ -145,16 +147,27 @@ TEST_F(WholeGame, MergeVisitsAtStagesFiveAndTenSpendTheGemsAndKeepTheBoardAndAff
     for (const auto& v : stats.mergeVisits) spent += v.gemsSpent;
     EXPECT_EQ(SaveKeys::gems.Load(), taken - spent);
 
-    // Affection as the bot last saw it, and the bot leaves the board empty: everything was fed
+    // Affection as the bot last saw it, counted up to each character's maximum: the bot feeds one
+    // character until it is complete and then moves on, so it spreads over the roster
     float gained = 0.0f;
     for (const auto& v : stats.mergeVisits) gained += v.affectionGained;
     const std::vector<float> favor = SaveKeys::favorabilityList.Load();
     EXPECT_EQ(favor, stats.mergeVisits.back().favor);
+    const float maxFavor = game::MergeContentData().characters[0].maxFavor;
     float stored = 0.0f;
-    for (float f : favor) stored += f;
+    int reached = 0;
+    for (float f : favor) {
+        stored += std::min(f, maxFavor);
+        reached += f > 0;
+    }
     EXPECT_FLOAT_EQ(stored, gained);
-    for (const auto& board : SaveKeys::slotstates.Load())
-        for (int level : board.slotStates) EXPECT_EQ(level, 0);
+    EXPECT_GE(reached, 3);
+    // Only a complete character's board may keep a token the bot had no need to feed
+    const auto boards = SaveKeys::slotstates.Load();
+    for (size_t c = 0; c < boards.size(); ++c)
+        if (favor[c] < maxFavor) {
+            for (int level : boards[c].slotStates) EXPECT_EQ(level, 0) << "character " << c;
+        }
     EXPECT_EQ(SaveKeys::buyCount.Load(), 3);
 }
 

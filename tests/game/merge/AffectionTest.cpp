@@ -99,6 +99,65 @@ TEST_F(MergeSceneTest, ReachingGradeOneTheFirstTimeShowsTheIllustrationTutorialH
     EXPECT_FALSE(SaveKeys::isIllustTutorial.Load()) << "kept in memory only";
 }
 
+TEST_F(MergeSceneTest, AnUnlockBelongsToTheCharacterThatEarnedIt) {
+    // Character 1's last grade is reached (which makes it complete and opens character 2), and
+    // the player moves on at once, before the unlock has played out
+    SaveKeys::favorabilityList.Save({240, 200, 0, 0, 0});
+    SaveKeys::favorGradetList.Save({4, 3, 0, 0, 0});
+    SaveKeys::currentCharNo.Save(1);
+    Load();
+    fm->GainFavor(70);
+    ASSERT_EQ(fm->favorGradetList[1], 4);
+    host.Step(30);
+    fm->ChangeNextChar();
+    ASSERT_EQ(fm->currentCharNo, 2);
+    host.Step(static_cast<int>(3.5f / Time::deltaTime()));
+    const std::string unearned = "merge/p" + std::to_string(game::MergeRosterIndex(2)) + "/0";
+    for (int i = 1; i < 5; ++i) EXPECT_TRUE(Locked(*fm->fGauge, i)) << "character 2's marker " << i << " stays locked";
+    EXPECT_EQ(fm->cur_characterImg->sprite->name, unearned);
+    EXPECT_FALSE(fm->fGauge->heartEffect->gameObject().activeSelf());
+    Transform& lock = fm->fGauge->btns->GetChild(4).GetChild(2).GetChild(1).GetChild(0);
+    EXPECT_FLOAT_EQ(lock.localScale().x, 1.0f) << "the lock is back at rest";
+
+    // Character 1 keeps what it earned
+    fm->ChangePrevChar();
+    EXPECT_FALSE(Locked(*fm->fGauge, 4));
+    EXPECT_EQ(fm->cur_characterImg->sprite->name, "merge/p" + std::to_string(game::MergeRosterIndex(1)) + "/4");
+}
+
+TEST_F(MergeSceneTest, ASavedCharacterPastTheUnlockedOnesIsMendedToTheNearestPlayable) {
+    struct Case {
+        std::vector<float> favor;
+        int saved, shown;
+    };
+    const Case cases[] = {
+        {{240, 0, 0, 0, 0}, 3, 1},   // 0 complete: 0 and 1 can be chosen
+        {{0, 0, 0, 0, 0}, 2, 0},
+    };
+    for (const auto& c : cases) {
+        TempStore store;
+        LogCapture lines;
+        SaveKeys::favorabilityList.Save(c.favor);
+        SaveKeys::currentCharNo.Save(c.saved);
+        Load();
+        EXPECT_EQ(fm->currentCharNo, c.shown) << c.saved;
+        EXPECT_EQ(SaveKeys::currentCharNo.Load(), c.shown) << c.saved;
+        EXPECT_EQ(lines.Errors(), 1) << c.saved;
+        EXPECT_TRUE(lines.Contains("\"currentCharNo\"")) << c.saved;
+        EXPECT_EQ(fm->charName->text, fm->charNames[static_cast<size_t>(c.shown)]) << c.saved;
+    }
+}
+
+TEST_F(MergeSceneTest, TheTutorialCopyOfTheGaugeShowsTheLocksAsTheyStand) {
+    SaveKeys::favorabilityList.Save({70, 0, 0, 0, 0});
+    Load();
+    fm->showIllustTut->SetActive(true);
+    host.Step(2);
+    auto copy = fm->showIllustTut->GetComponent<TutorialGauge>();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(copy->btns->GetChild(i).GetChild(2).GetChild(1).gameObject().activeSelf(), i >= 2) << i;
+}
+
 TEST_F(MergeSceneTest, CompletedCharactersCanBeChosenAndTheChoiceWraps) {
     // Characters 0 and 1 complete: 0, 1 and 2 can be chosen. Character 1 reaches the shown
     // character's maximum; character 3's affection counts for nothing after an incomplete one

@@ -1,6 +1,7 @@
 #include "tests/game/merge/MergeSceneFixture.h"
 
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UiLayout.h"
 
 namespace velmoro::test {
 namespace {
@@ -139,6 +140,69 @@ TEST_F(MergeSceneTest, DroppingATokenMergesMovesOrSnapsBack) {
         EXPECT_EQ(group->alpha, 1.0f) << c.what;
         EXPECT_TRUE(group->blocksRaycasts) << c.what;
     }
+}
+
+TEST_F(MergeSceneTest, ALockedCellTakesNoTokenWhereverItIsDropped) {
+    // The whole cell refuses, not only its padlock: corners, edges and the centre
+    Load();
+    const Rect r = ScreenRect(board->slots[13]->gameObject());
+    const float in = 3.0f;
+    const glm::vec2 points[] = {
+        {r.x + in, r.y + in}, {r.x + r.width - in, r.y + in}, {r.x + in, r.y + r.height - in},
+        {r.x + r.width - in, r.y + r.height - in}, {r.x + r.width / 2, r.y + in}, {r.x + in, r.y + r.height / 2},
+        {r.x + r.width - in, r.y + r.height / 2}, {r.x + r.width / 2, r.y + r.height - in}, {r.x + r.width / 2, r.y + r.height / 2},
+    };
+    for (const glm::vec2 at : points) {
+        TempStore store;
+        SaveBoard(0, Board({{0, 2}}));
+        Load();
+        Drag(SlotAt(0), at);
+        EXPECT_EQ(Shown(), Board({{0, 2}})) << at.x << ", " << at.y;
+        EXPECT_EQ(Saved(), Board({{0, 2}})) << at.x << ", " << at.y;
+        EXPECT_FALSE(store.store().Exists("gems")) << "nothing saved";
+    }
+}
+
+TEST_F(MergeSceneTest, EveryBoardChangeIsOneCommit) {
+    // A kill between commits would keep a token without its price, or the price without the token
+    SaveKeys::gems.Save(5);
+    SaveBoard(0, Board({{0, 2}, {1, 2}, {2, 1}}));
+    Load();
+    EXPECT_EQ(CommitsDuring([&] { Buy(); }), 1) << "a purchase: board, gems and purchase count together";
+    EXPECT_EQ(SaveKeys::gems.Load(), 4);
+    EXPECT_EQ(SaveKeys::buyCount.Load(), 1);
+    EXPECT_EQ(CommitsDuring([&] { Drag(SlotAt(1), SlotAt(0)); }), 1) << "a merge";
+    EXPECT_EQ(CommitsDuring([&] { Drag(SlotAt(0), SlotAt(8)); }), 1) << "a move";
+    EXPECT_EQ(CommitsDuring([&] { Drag(SlotAt(8), Centre(fm->cur_characterImg->gameObject())); }), 1) << "a feed";
+    EXPECT_FLOAT_EQ(SaveKeys::favorabilityList.Load()[0], 15.0f);
+}
+
+TEST_F(MergeSceneTest, TheDraggedTokenPaintsAboveTheWholeBoard) {
+    SaveBoard(0, Board({{0, 1}, {5, 2}}));
+    Load();
+    const glm::vec2 from = SlotAt(0);
+    Input::InjectPress(0, from);
+    host.Step();
+    for (int i = 1; i <= 4; ++i) {
+        Input::InjectMove(0, from + glm::vec2(40.0f * static_cast<float>(i), -40.0f * static_cast<float>(i)));
+        host.Step();
+    }
+    const Graphic* dragged = board->slots[0]->token->tokenImage.get();
+    const auto& order = UiDrawOrder();
+    size_t draggedAt = 0;
+    for (size_t i = 0; i < order.size(); ++i)
+        if (order[i].graphic == dragged) draggedAt = i;
+    for (size_t i = 0; i < order.size(); ++i) {
+        const GameObject& g = order[i].graphic->gameObject();
+        if (g.transform().IsChildOf(board->slots[0]->transform())) continue;
+        if (g.GetComponentInParent<Slot>()) {
+            EXPECT_LT(i, draggedAt) << g.name << " paints over the dragged token";
+        }
+    }
+    Input::InjectRelease(0, from + glm::vec2(160, -160));
+    host.Step(2);
+    // Let go, the cells are back in board order (child i is slot i)
+    for (int i = 0; i < kSlots; ++i) EXPECT_EQ(fm->slots->GetChild(i).gameObject().GetComponent<Slot>()->slotID, i);
 }
 
 TEST_F(MergeSceneTest, DuringADragTheTokenIsSeeThroughAndLetsThePointerThrough) {

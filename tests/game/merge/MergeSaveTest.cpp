@@ -11,6 +11,7 @@ TEST_F(MergeSceneTest, DamagedSavedListsAreMendedKeepingEveryValidEntry) {
     std::vector<SlotState> boards(5, SlotState{std::vector<int>(kSlots, 0)});
     boards[0].slotStates = {2, 7, 0};
     boards[2].slotStates[4] = -3;
+    boards[3].slotStates.resize(20, 1);
     SaveKeys::slotstates.Save(boards);
     SaveKeys::currentCharNo.Save(8);
     Load();
@@ -20,10 +21,12 @@ TEST_F(MergeSceneTest, DamagedSavedListsAreMendedKeepingEveryValidEntry) {
     const auto stored = SaveKeys::slotstates.Load();
     EXPECT_EQ(stored[0].slotStates, Board({{0, 2}, {1, 5}}));
     EXPECT_EQ(stored[2].slotStates, Board({}));
+    EXPECT_EQ(stored[3].slotStates.size(), static_cast<size_t>(kSlots));
     EXPECT_EQ(SaveKeys::currentCharNo.Load(), 0);
     EXPECT_EQ(Shown(), Board({{0, 2}, {1, 5}}));
     // One line per fault, each naming its key
-    EXPECT_EQ(log.Errors(), 7);
+    EXPECT_EQ(log.Errors(), 8);
+    EXPECT_TRUE(log.Contains("board 3 has 20 slots, not 16; the slots past the board are cut"));
     for (const char* key : {"\"favorabilityList\"", "\"favorGradetList\"", "\"slotstatesList\"", "\"currentCharNo\""})
         EXPECT_TRUE(log.Contains(key)) << key;
 
@@ -31,6 +34,25 @@ TEST_F(MergeSceneTest, DamagedSavedListsAreMendedKeepingEveryValidEntry) {
     LogCapture again;
     Load();
     EXPECT_EQ(again.Errors(), 0);
+}
+
+TEST_F(MergeSceneTest, TokensSavedInLockedSlotsMoveToFreeOnesOrAreLeftOut) {
+    // An older build let a drop put tokens under the padlocks (slots 12 to 15)
+    std::vector<int> full(kSlots, 1);
+    full[13] = 3;
+    std::vector<SlotState> boards(5, SlotState{std::vector<int>(kSlots, 0)});
+    boards[0].slotStates = Board({{0, 2}, {12, 4}, {15, 1}});
+    boards[1].slotStates = full;
+    SaveKeys::slotstates.Save(boards);
+    Load();
+    const auto stored = SaveKeys::slotstates.Load();
+    EXPECT_EQ(stored[0].slotStates, Board({{0, 2}, {1, 4}, {2, 1}}));
+    std::vector<int> kept(kSlots, 1);
+    for (int s = 12; s < kSlots; ++s) kept[static_cast<size_t>(s)] = 0;
+    EXPECT_EQ(stored[1].slotStates, kept) << "no free slot: the locked slots' tokens are left out";
+    EXPECT_EQ(Shown(), Board({{0, 2}, {1, 4}, {2, 1}}));
+    EXPECT_EQ(log.Errors(), 2) << "one line per board";
+    EXPECT_TRUE(log.Contains("board 0 has tokens in locked slots: slot 12 level 4 to slot 1, slot 15 level 1 to slot 2"));
 }
 
 TEST_F(MergeSceneTest, TheSavedListsAreWrittenInOrderAndReadBack) {

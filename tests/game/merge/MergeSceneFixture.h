@@ -1,4 +1,7 @@
 #pragma once
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,11 +12,13 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Log.h"
+#include "engine/save/SaveStore.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/SaveKeys.h"
 #include "game/core/SlotState.h"
 #include "game/merge/FavorabilityGauge.h"
 #include "game/merge/FavorabilityManager.h"
+#include "game/merge/MergeFeedback.h"
 #include "game/merge/SlotManager.h"
 #include "game/merge/Token.h"
 #include "game/merge/TokenDataManager.h"
@@ -80,6 +85,36 @@ protected:
     }
     void Buy() {
         fm->buyBtn->GetComponent<Button>()->Press();
+    }
+    // A finger taps a point; the frames after it play out
+    void Tap(glm::vec2 at) {
+        Input::InjectTap(0, at);
+        host.RunUntil([] { return Input::idle(); }, 30);
+        host.Step(2);
+    }
+    static Rect ScreenRect(const GameObject& object) { return object.GetComponent<RectTransform>()->screenRect(); }
+    // What the short answer line says now ("" while it is hidden)
+    std::string Line() const {
+        return fm->feedback->linePanel->activeInHierarchy() ? fm->feedback->line->text : std::string();
+    }
+
+    // How many transactions the store commits while `action` runs, counted in its write-ahead log
+    // (commit frames carry the database's size; a fresh store's log is never folded back meanwhile)
+    template <class F>
+    int CommitsDuring(F action) {
+        const std::filesystem::path wal = SaveStore::Default().File().string() + "-wal";
+        const std::string before = ReadFile(wal);
+        action();
+        const std::string after = ReadFile(wal);
+        auto word = [&after](size_t at) {
+            return (uint32_t(uint8_t(after[at])) << 24) | (uint32_t(uint8_t(after[at + 1])) << 16) |
+                   (uint32_t(uint8_t(after[at + 2])) << 8) | uint32_t(uint8_t(after[at + 3]));
+        };
+        if (after.size() < 32) return 0;
+        const size_t frame = 24 + word(8);
+        int commits = 0;
+        for (size_t at = std::max<size_t>(before.size(), 32); at + frame <= after.size(); at += frame) commits += word(at + 4) != 0;
+        return commits;
     }
 
     TempStore temp;
