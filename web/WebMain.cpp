@@ -75,14 +75,17 @@ void Report() {
     }
     const std::string scene = SceneManager::GetActiveScene().name;
     const int gems = SaveKeys::gems.LoadOr(0);
+    int cards = 0;   // the player's, as saved
+    for (const auto& r : SaveKeys::CardDBs.LoadOr({}))
+        for (int n : r.currentCardAmount) cards += n;
     EM_ASM(
         {
             if (Module.onGameReport)
                 Module.onGameReport({scene : UTF8ToString($0), frames : $1, frameMs : $2, runner : !!$3, runnerX : $4,
-                                     gems : $5, viewerZoom : $6});
+                                     gems : $5, cards : $6, viewerZoom : $7});
         },
         scene.c_str(), static_cast<int>(Time::frameCount()), gWindow->MedianFrameMs(), runner ? 1 : 0, runnerX, gems,
-        ViewerZoom());
+        cards, ViewerZoom());
 }
 
 // The browser knows whether it is online; a page has no network interfaces to look at
@@ -150,14 +153,16 @@ void ReadSettings(const std::vector<std::string>& args) {
 } // namespace
 
 // Where the UI object at `path` ("CollectionBook/Cell0/Button": an object, then descendants by
-// name) is on the screen, as fractions of the game's area from its top-left: "x y width height",
+// name; a name alone may also be a button that can be pressed) is on the screen, as fractions of the game's area from its top-left: "x y width height",
 // or "" while it is not shown. The page test touches what it finds.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* velmoro_where(const char* path) {
     static std::string answer;
     answer.clear();
     std::string rest = path;
     const size_t slash = rest.find('/');
-    auto root = GameObject::Find(rest.substr(0, slash));
+    // A name alone is first looked for as a button that can be pressed (several may share it)
+    auto button = slash == std::string::npos ? bot::FindButton(rest) : Ref<Button>{};
+    auto root = button ? Ref<GameObject>(&button->gameObject()) : GameObject::Find(rest.substr(0, slash));
     Transform* at = root ? &root->transform() : nullptr;
     for (size_t from = slash; at && from != std::string::npos;) {
         const size_t next = rest.find('/', from + 1);

@@ -4,8 +4,9 @@
 //   page is not a secure context, as on a phone reaching a machine of its network over http);
 // - the store folder /data is the browser's IndexedDB, read before the game starts; without
 //   IndexedDB the game plays from memory and the page says progress is not kept;
-// - when the page is hidden or left, every file of the store is written to IndexedDB at once, in
-//   one transaction, so the last save before a close is not lost to a sync still under way;
+// - each save is written to IndexedDB in one transaction issued in the turn of the save (no read
+//   of what IndexedDB holds first), and when the page is hidden or left every file is written
+//   again at once, so a close right after a save does not lose it;
 // - the browser is asked to keep the storage (persistent, not evicted under pressure).
 var velmoroStore = {
   dir: '/data',
@@ -50,31 +51,62 @@ velmoroStore.claim = function (then) {
   ask();
 };
 
-// Every file and folder of the store as IndexedDB holds them, written now in one transaction
-velmoroStore.flush = function () {
-  if (!velmoroStore.owned || !velmoroStore.persistent) return;
+// Writes the store's files to IndexedDB in one transaction, issued now: those changed since the
+// last write (all of them when `all`), and deletes those gone. The tab owns the store, so
+// IndexedDB holds what this tab last wrote and nothing needs reading first.
+velmoroStore.written = {};   // path -> modification time last written
+velmoroStore.write = function (all, callback) {
   var db = IDBFS.dbs[velmoroStore.dir];
-  if (!db) return;
+  if (!db) { if (callback) callback(null); return; }
   try {
     var tx = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
     var store = tx.objectStore(IDBFS.DB_STORE_NAME);
+    var seen = {};
     var walk = function (path) {
       FS.readdir(path).forEach(function (name) {
         if (name === '.' || name === '..') return;
         var child = path + '/' + name;
-        IDBFS.loadLocalEntry(child, function (err, entry) {
-          if (err) return;
-          store.put(entry, child);
-          if (FS.isDir(entry.mode)) walk(child);
-        });
+        var stat = FS.stat(child);
+        seen[child] = true;
+        if (all || velmoroStore.written[child] !== stat.mtime.getTime()) {
+          IDBFS.loadLocalEntry(child, function (err, entry) {
+            if (err) return;
+            store.put(entry, child);
+            velmoroStore.written[child] = stat.mtime.getTime();
+          });
+        }
+        if (FS.isDir(stat.mode)) walk(child);
       });
     };
     walk(velmoroStore.dir);
+    Object.keys(velmoroStore.written).forEach(function (path) {
+      if (!seen[path]) { store.delete(path); delete velmoroStore.written[path]; }
+    });
+    if (callback) {
+      tx.oncomplete = function () { callback(null); };
+      tx.onerror = function () { callback(tx.error || 'write failed'); };
+    }
     // Committed without waiting for the page's next turn, which a closing page may not get
     if (tx.commit) tx.commit();
   } catch (e) {
-    console.error('save: writing the store on leaving the page failed: ' + e);
+    if (callback) callback(e); else console.error('save: writing the store to browser storage failed: ' + e);
   }
+};
+
+// The store's write-back after each save goes through FS.syncfs(false): once this tab owns the
+// store it is a direct write, so the save reaches IndexedDB in the turn it was made
+velmoroStore.hookSync = function () {
+  var syncfs = FS.syncfs;
+  FS.syncfs = function (populate, callback) {
+    if (typeof populate === 'function') { callback = populate; populate = false; }
+    if (populate || !velmoroStore.persistent) return syncfs.call(FS, populate, callback);
+    velmoroStore.write(false, callback);
+  };
+};
+
+// Leaving or hiding the page: everything, at once
+velmoroStore.flush = function () {
+  if (velmoroStore.owned && velmoroStore.persistent) velmoroStore.write(true, null);
 };
 
 // Mounts and reads the store once this tab owns it, then calls start()
@@ -99,6 +131,16 @@ Module.openStore = function (start) {
     FS.syncfs(true, function (err) {
       if (err) return fallBack(String(err && err.message || err));
       velmoroStore.persistent = true;
+      var known = function (path) {
+        FS.readdir(path).forEach(function (name) {
+          if (name === '.' || name === '..') return;
+          var stat = FS.stat(path + '/' + name);
+          velmoroStore.written[path + '/' + name] = stat.mtime.getTime();
+          if (FS.isDir(stat.mode)) known(path + '/' + name);
+        });
+      };
+      known(velmoroStore.dir);
+      velmoroStore.hookSync();
       if (navigator.storage && navigator.storage.persist) {
         navigator.storage.persist().then(function (kept) {
           console.info('save: browser storage ' + (kept ? 'is persistent' : 'may be cleared by the browser under pressure'));
