@@ -92,13 +92,14 @@ web:
 	@JOBS=$(JOBS) bash scripts/build-web-deps.sh
 	@NODE_PATH=/usr/share/nodejs cmake --preset web >/dev/null
 	@NODE_PATH=/usr/share/nodejs cmake --build build/web-cmake -j $(JOBS) -- --no-print-directory
-	@ls -l build/web/velmoro.html build/web/velmoro.js build/web/velmoro.wasm build/web/velmoro.data | awk '{s+=$$5} END {printf "web: build/web/velmoro.html, page weight %.1f MiB\n", s/1048576}'
+	@cmake --preset default >/dev/null
+	@cmake --build build/default --target velmoro_icons -j $(JOBS) -- --no-print-directory >/dev/null
+	@bash scripts/web-package.sh build/default/web/tools/velmoro_icons
 
-# HOST=0.0.0.0 serves it to a phone on the same network (then open http://<this machine>:$(PORT)/velmoro.html)
+# HOST=0.0.0.0 serves it to a phone on the same network (then open http://<this machine>:$(PORT)/velmoro.html);
+# precompressed files, revalidated by the browser each time (scripts/web-serve.py)
 web-serve:
-	@test -f build/web/velmoro.html || { echo "web-serve: no page yet; run make web"; exit 1; }
-	@echo "web-serve: http://$(HOST):$(PORT)/velmoro.html"
-	@python3 -m http.server $(PORT) --bind $(HOST) --directory build/web
+	@python3 scripts/web-serve.py build/web --host $(HOST) --port $(PORT)
 
 web-test:
 	@if ! command -v chromium >/dev/null || ! command -v emcc >/dev/null || [ ! -d web/node_modules/playwright-core ]; then \

@@ -4,7 +4,7 @@
 # source packages, and deb-src entries for the configured mirror. Idempotent.
 set -euo pipefail
 
-packages=(emscripten nodejs chromium dpkg-dev tcl python3)
+packages=(emscripten nodejs chromium dpkg-dev tcl python3 python3-fonttools python3-brotli)
 # npm: Debian's package where the command is not there already
 command -v npm >/dev/null || packages+=(npm)
 sudo=""

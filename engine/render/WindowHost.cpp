@@ -44,6 +44,22 @@ struct WindowHost::Impl {
     bool secondFinger = false;
     bool shiftHeld = false;
     glm::vec2 pointer{0.0f};   // finger 0, screen space
+    // Fingers on a touch screen, each with the game's id for it
+    struct Finger {
+        SDL_TouchID device;
+        SDL_FingerID finger;
+        int id;
+    };
+    std::vector<Finger> fingers;
+
+    bool Holds(int id) const {
+        if ((id == 0 && mouseDown) || (id == 1 && secondFinger)) return true;
+        return std::any_of(fingers.begin(), fingers.end(), [id](const Finger& f) { return f.id == id; });
+    }
+    std::vector<Finger>::iterator Find(const SDL_TouchFingerEvent& e) {
+        return std::find_if(fingers.begin(), fingers.end(),
+                            [&e](const Finger& f) { return f.device == e.touchId && f.finger == e.fingerId; });
+    }
     bool screenshotPending = false;
 };
 
@@ -53,6 +69,9 @@ WindowHost::WindowHost(WindowOptions options) : impl_(std::make_unique<Impl>()),
     Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
     Camera::SetViewport(Screen::kDefaultWidth, Screen::kDefaultHeight);
 
+    // Fingers come as finger events only (not also as a mouse), and the mouse never as a finger
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("window: cannot start video: ") + SDL_GetError());
         return;
@@ -138,20 +157,25 @@ bool WindowHost::AdOnScreen() const {
     return (options_.ads && options_.ads->screen().showing) || SdkOverlay::AnyOnScreen();
 }
 
-void WindowHost::Press(glm::vec2 screen) {
+bool WindowHost::OverlayTakes(glm::vec2 screen) {
     // A consent form or a dialog of a simulated SDK takes the click (its rects have y down)
-    if (SdkOverlay::PressAny({screen.x, Screen::height() - screen.y})) return;
-    if (AdOnScreen()) {
-        // The ad's rects have y down, in the same 1080×1920 screen
-        SimulatedAds::Screen ad = options_.ads->screen();
-        float y = Screen::height() - screen.y;
-        const Rect& b = ad.closeButton;
-        if (screen.x >= b.x && screen.x <= b.x + b.width && y >= b.y && y <= b.y + b.height)
-            options_.ads->PressClose();
-        else
-            options_.ads->ClickAd();
-        return;
-    }
+    if (SdkOverlay::PressAny({screen.x, Screen::height() - screen.y})) return true;
+    if (!AdOnScreen()) return false;
+    // The ad's rects have y down, in the same 1080×1920 screen
+    SimulatedAds::Screen ad = options_.ads->screen();
+    float y = Screen::height() - screen.y;
+    const Rect& b = ad.closeButton;
+    if (screen.x >= b.x && screen.x <= b.x + b.width && y >= b.y && y <= b.y + b.height)
+        options_.ads->PressClose();
+    else
+        options_.ads->ClickAd();
+    return true;
+}
+
+void WindowHost::Press(glm::vec2 screen) {
+    // A finger on the touch screen holds finger 0 already
+    if (impl_->Holds(0)) return;
+    if (OverlayTakes(screen)) return;
     impl_->mouseDown = true;
     impl_->pointer = screen;
     Input::InjectPress(0, screen);
@@ -177,7 +201,7 @@ void WindowHost::Release(glm::vec2 screen) {
 }
 
 void WindowHost::SetSecondFinger(bool down) {
-    if (down == impl_->secondFinger || (down && !impl_->mouseDown)) return;
+    if (down == impl_->secondFinger || (down && (!impl_->mouseDown || impl_->Holds(1)))) return;
     impl_->secondFinger = down;
     glm::vec2 centre(Screen::width() * 0.5f, Screen::height() * 0.5f);
     glm::vec2 mirrored = 2.0f * centre - impl_->pointer;
@@ -185,6 +209,30 @@ void WindowHost::SetSecondFinger(bool down) {
         Input::InjectPress(1, mirrored);
     else
         Input::InjectRelease(1, mirrored);
+}
+
+void WindowHost::Finger(const SDL_TouchFingerEvent& e) {
+    // Finger positions are fractions of the window
+    int ww = options_.width, wh = options_.height;
+    if (impl_->window) SDL_GetWindowSize(impl_->window, &ww, &wh);
+    const glm::vec2 screen = WindowToScreen({e.x * static_cast<float>(ww), e.y * static_cast<float>(wh)});
+    auto known = impl_->Find(e);
+    if (e.type == SDL_FINGERDOWN) {
+        if (known != impl_->fingers.end()) return;
+        // The first finger down may be meant for an SDK's dialog or an ad, as a click is
+        if (impl_->fingers.empty() && !impl_->mouseDown && OverlayTakes(screen)) return;
+        int id = 0;
+        while (impl_->Holds(id)) ++id;
+        impl_->fingers.push_back({e.touchId, e.fingerId, id});
+        Input::InjectPress(id, screen);
+    } else if (known != impl_->fingers.end()) {
+        if (e.type == SDL_FINGERMOTION) {
+            Input::InjectMove(known->id, screen);
+        } else {
+            Input::InjectRelease(known->id, screen);
+            impl_->fingers.erase(known);
+        }
+    }
 }
 
 void WindowHost::HandleEvents() {
@@ -198,17 +246,22 @@ void WindowHost::HandleEvents() {
                 // An ad that is still up keeps the app paused until it closes
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !AdOnScreen()) Application::RequestPause(false);
                 break;
+            // A system's pointer made from a touch is left out: the finger events carry that touch
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT)
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
                     Press(WindowToScreen({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}));
                 break;
             case SDL_MOUSEMOTION:
-                Move(WindowToScreen({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}));
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
+                    Move(WindowToScreen({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}));
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT)
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
                     Release(WindowToScreen({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}));
                 break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: Finger(e.tfinger); break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 bool down = e.type == SDL_KEYDOWN;

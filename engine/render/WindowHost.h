@@ -8,6 +8,8 @@
 
 #include <glm/glm.hpp>
 
+struct SDL_TouchFingerEvent;
+
 namespace velmoro {
 
 class FrameStats;
@@ -39,7 +41,8 @@ struct WindowOptions {
 //
 // Input: the mouse is finger 0 (press, move, release become touch phases), in the game's
 // 1080×1920 screen scaled through the letterbox. Holding Shift adds finger 1 mirrored about the
-// screen's centre, for a pinch. While a full-screen ad is up, clicks go to the ad instead (its close
+// screen's centre, for a pinch. Fingers on a touch screen (a phone's, or a browser's touches) are
+// touches of their own: each takes the lowest game finger id no finger holds, so the first is 0. While a full-screen ad is up, clicks go to the ad instead (its close
 // button, or the ad itself). Focus lost asks for an app pause, focus regained for the resume (not
 // while an ad is still up). F9 forces offline on and off; F12 writes a screenshot.
 class WindowHost {
@@ -83,6 +86,9 @@ private:
     void Move(glm::vec2 screen);
     void Release(glm::vec2 screen);
     void SetSecondFinger(bool down);
+    // True when a simulated SDK's dialog or an ad on screen took a press at `screen`
+    bool OverlayTakes(glm::vec2 screen);
+    void Finger(const SDL_TouchFingerEvent& e);
     bool AdOnScreen() const;
 
     struct Impl;

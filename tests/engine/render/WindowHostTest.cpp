@@ -47,6 +47,16 @@ protected:
         }
         SDL_PushEvent(&e);
     }
+    // A finger on a touch screen, at fractions of the window
+    static void Finger(Uint32 type, SDL_FingerID finger, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = finger;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        SDL_PushEvent(&e);
+    }
     static void Key(Uint32 type, SDL_Keycode key) {
         SDL_Event e{};
         e.type = type;
@@ -107,6 +117,53 @@ TEST_F(WindowHostTest, ShiftAddsASecondFingerMirroredAboutTheCentreForAPinch) {
     window->Frame();
     EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Ended);
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
+}
+
+TEST_F(WindowHostTest, TouchScreenFingersAreTouchesOfTheirOwnWithTheLowestFreeIds) {
+    const auto ids = [] {
+        std::vector<int> v;
+        for (const Touch& t : Input::touches()) v.push_back(t.fingerId);
+        return v;
+    };
+    Finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f);
+    Finger(SDL_FINGERDOWN, 3, 0.527f, 0.25f);
+    window->Frame();
+    ASSERT_EQ(ids(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(Input::GetTouch(0).position, glm::vec2(540, 960));
+    EXPECT_EQ(Input::GetTouch(1).position, glm::vec2(594, 1440));
+
+    // While fingers are down, neither the pointer the system makes of them nor the mouse is a touch
+    SDL_Event synthetic{};
+    synthetic.type = SDL_MOUSEBUTTONDOWN;
+    synthetic.button.which = SDL_TOUCH_MOUSEID;
+    synthetic.button.button = SDL_BUTTON_LEFT;
+    SDL_PushEvent(&synthetic);
+    Mouse(SDL_MOUSEBUTTONDOWN, 600, 100);
+    Finger(SDL_FINGERMOTION, 3, 0.554f, 0.25f);
+    window->Frame();
+    ASSERT_EQ(ids(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Moved);
+    EXPECT_EQ(Input::GetTouch(1).deltaPosition, glm::vec2(54, 0));
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
+    Mouse(SDL_MOUSEBUTTONUP, 600, 100);
+
+    // The first finger lifted: the next one down takes its id, the second keeps its own
+    Finger(SDL_FINGERUP, 7, 0.5f, 0.5f);
+    window->Frame();
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    Finger(SDL_FINGERDOWN, 9, 0.5f, 0.75f);
+    window->Frame();
+    window->Frame();
+    ASSERT_EQ(ids(), (std::vector<int>{1, 0}));
+    EXPECT_EQ(Input::GetTouch(1).position, glm::vec2(540, 480));
+
+    Finger(SDL_FINGERUP, 3, 0.554f, 0.25f);
+    Finger(SDL_FINGERUP, 9, 0.5f, 0.75f);
+    SDL_PushEvent(&synthetic);   // with no finger down, still no touch of its own
+    window->Frame();
+    window->Frame();
+    window->Frame();
+    EXPECT_EQ(Input::touchCount(), 0);
 }
 
 TEST_F(WindowHostTest, FocusPausesTheAppF9TogglesOfflineAndF12SavesTheFrame) {
