@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <functional>
+#include <future>
 
 #include "engine/art/ArtParts.h"
 #include "engine/art/Sounds.h"
@@ -78,12 +79,13 @@ const std::vector<Page>& Pages() {
 struct Sound {
     const char* name;
     std::vector<float> (*synth)();
+    size_t deferredLength = 0;   // non-zero: long enough to be made on a worker at start-up (its sample count)
 };
 const Sound kSounds[] = {{kSoundUp, SynthUp},           {kSoundDown, SynthDown},       {kSoundMoney, SynthMoney},
                          {kSoundClap, SynthClap},       {kSoundGateGood, SynthGateGood}, {kSoundGateBad, SynthGateBad},
                          {kSoundGem, SynthGem},         {kSoundTrap, SynthTrap},       {kSoundLevelUp, SynthLevelUp},
                          {kSoundClick, SynthClick},     {kSoundReveal, SynthReveal},   {kSoundDeal, SynthDeal},
-                         {kSoundDeny, SynthDeny},       {kMusicLoop, SynthMusicLoop}};
+                         {kSoundDeny, SynthDeny},       {kMusicLoop, SynthMusicLoop, MusicLoopLength()}};
 
 const Page* FindPage(const std::string& name) {
     for (auto& p : Pages())
@@ -160,10 +162,19 @@ void PaintArtBook(ArtDetail detail) {
         }
     }
     for (auto& s : kSounds) {
-        // Sounds are cheap (a few milliseconds) and the audio device wants them whole
+        // Effects are cheap (a few milliseconds) and the audio device wants them whole; the music
+        // loop takes ten times that, so with SizesOnly it is made on a worker, ready long before
+        // it is first heard
         AudioClipPtr c = Assets::GetClip(s.name);
         c->sampleRate = 44100;
-        c->samples = s.synth();
+        if (detail == ArtDetail::SizesOnly && s.deferredLength > 0) {
+            c->samples.clear();
+            c->pendingLength = s.deferredLength;
+            c->pending = std::async(std::launch::async, s.synth).share();
+        } else {
+            c->pending = {};
+            c->samples = s.synth();
+        }
     }
 }
 
@@ -180,7 +191,9 @@ uint64_t ArtBookHash() {
     for (auto& s : kSounds) {
         AudioClipPtr c = Assets::FindClip(s.name);
         h = Fnv(h, s.name, std::strlen(s.name));
-        if (c) h = Fnv(h, c->samples.data(), c->samples.size() * sizeof(float));
+        if (!c) continue;
+        const std::vector<float>& samples = c->Ready();
+        h = Fnv(h, samples.data(), samples.size() * sizeof(float));
     }
     return h;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -44,12 +45,27 @@ struct Sprite {
 };
 using SpritePtr = std::shared_ptr<Sprite>;
 
-// A sound: mono float samples
+// A sound: mono float samples. A long one may still be in the making on a worker (`pending`, with
+// its length known from the start): Ready() waits for it and moves the samples in. Only what is
+// heard needs them, so a run without a sound device never waits.
 struct AudioClip {
     std::string name;
     int sampleRate = 44100;
     std::vector<float> samples;
-    float length() const { return sampleRate > 0 ? static_cast<float>(samples.size()) / sampleRate : 0.0f; }
+    std::shared_future<std::vector<float>> pending;
+    size_t pendingLength = 0;
+
+    float length() const {
+        const size_t n = pending.valid() ? pendingLength : samples.size();
+        return sampleRate > 0 ? static_cast<float>(n) / static_cast<float>(sampleRate) : 0.0f;
+    }
+    const std::vector<float>& Ready() {
+        if (pending.valid()) {
+            samples = pending.get();
+            pending = {};
+        }
+        return samples;
+    }
 };
 using AudioClipPtr = std::shared_ptr<AudioClip>;
 

@@ -172,7 +172,7 @@ private:
 
     void Run(Task& task);
     bool Due(const Task& task, Phase phase) const;
-    void Suspend(int kind, double until, std::function<bool()> predicate = nullptr);
+    void Suspend(int kind, double until);
     void Kill(Task& task);
     void Collect();
 

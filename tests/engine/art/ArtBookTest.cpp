@@ -83,13 +83,22 @@ TEST_F(ArtBookTest, PaintingIsDeterministicAndFillsExistingTexturesInPlace) {
     EXPECT_FALSE(PaintTexture("no/such/picture", lone));
 }
 
-TEST_F(ArtBookTest, SizesOnlyLeavesPixelsForLaterButKeepsSizesAndSounds) {
+TEST_F(ArtBookTest, SizesOnlyLeavesPixelsForLaterKeepsSizesAndEffectsAndMakesTheMusicOnTheSide) {
     PaintArtBook(ArtDetail::SizesOnly);
     TexturePtr card = Assets::FindTexture(PlayerCard(0, 0));
     ASSERT_TRUE(card);
     EXPECT_TRUE(card->pixels.empty());
     EXPECT_GT(card->width, 0);
     EXPECT_FALSE(Assets::FindClip(kSoundMoney)->samples.empty());
+    // The music is made on the side: its length is known at once, its samples are those of a full
+    // painting once waited for
+    AudioClipPtr music = Assets::FindClip(kMusicLoop);
+    const float length = music->length();
+    const std::vector<float> made = music->Ready();
+    EXPECT_FLOAT_EQ(length, music->length());
+    Assets::Clear();
+    PaintArtBook();
+    EXPECT_EQ(made, Assets::FindClip(kMusicLoop)->samples);
 }
 
 TEST_F(ArtBookTest, EachCharacterAndLevelHasItsOwnPictureAndFramesShowTheCardThrough) {
