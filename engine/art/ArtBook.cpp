@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 #include <future>
+#include <iterator>
 
 #include "engine/art/ArtParts.h"
 #include "engine/art/Sounds.h"
@@ -79,13 +80,12 @@ const std::vector<Page>& Pages() {
 struct Sound {
     const char* name;
     std::vector<float> (*synth)();
-    size_t deferredLength = 0;   // non-zero: long enough to be made on a worker at start-up (its sample count)
 };
 const Sound kSounds[] = {{kSoundUp, SynthUp},           {kSoundDown, SynthDown},       {kSoundMoney, SynthMoney},
                          {kSoundClap, SynthClap},       {kSoundGateGood, SynthGateGood}, {kSoundGateBad, SynthGateBad},
                          {kSoundGem, SynthGem},         {kSoundTrap, SynthTrap},       {kSoundLevelUp, SynthLevelUp},
                          {kSoundClick, SynthClick},     {kSoundReveal, SynthReveal},   {kSoundDeal, SynthDeal},
-                         {kSoundDeny, SynthDeny},       {kMusicLoop, SynthMusicLoop, MusicLoopLength()}};
+                         {kSoundDeny, SynthDeny},       {kMusicLoop, SynthMusicLoop}};
 
 const Page* FindPage(const std::string& name) {
     for (auto& p : Pages())
@@ -161,20 +161,27 @@ void PaintArtBook(ArtDetail detail) {
             t->height = page.height;
         }
     }
-    for (auto& s : kSounds) {
-        // Effects are cheap (a few milliseconds) and the audio device wants them whole; the music
-        // loop takes ten times that, so with SizesOnly it is made on a worker, ready long before
-        // it is first heard
-        AudioClipPtr c = Assets::GetClip(s.name);
-        c->sampleRate = 44100;
-        if (detail == ArtDetail::SizesOnly && s.deferredLength > 0) {
-            c->samples.clear();
-            c->pendingLength = s.deferredLength;
-            c->pending = std::async(std::launch::async, s.synth).share();
-        } else {
+    if (detail == ArtDetail::Full) {
+        for (auto& s : kSounds) {
+            AudioClipPtr c = Assets::GetClip(s.name);
+            c->sampleRate = 44100;
             c->pending = {};
             c->samples = s.synth();
         }
+        return;
+    }
+    // All of them, the music loop last, on one worker: about 40 ms that the first frames need not
+    // wait for. Each clip waits for the worker only when its length or samples are asked for
+    auto all = std::async(std::launch::async, [] {
+                   std::vector<std::vector<float>> made;
+                   for (auto& s : kSounds) made.push_back(s.synth());
+                   return made;
+               }).share();
+    for (size_t i = 0; i < std::size(kSounds); ++i) {
+        AudioClipPtr c = Assets::GetClip(kSounds[i].name);
+        c->sampleRate = 44100;
+        c->samples.clear();
+        c->pending = std::async(std::launch::deferred, [all, i] { return all.get()[i]; }).share();
     }
 }
 

@@ -214,18 +214,11 @@ std::vector<float> SynthDeny() {
     return s;
 }
 
-namespace {
-constexpr float kMusicBeat = 60.0f / 90.0f;
-constexpr float kMusicSeconds = 12 * kMusicBeat;
-} // namespace
-
-size_t MusicLoopLength() { return static_cast<size_t>(kMusicSeconds * kRate); }
-
 std::vector<float> SynthMusicLoop() {
     // Eight seconds at 90 beats a minute: soft plucked chords (C, A minor, F, G) with a gentle
     // bass and a sparse melody; every note has died away before the loop starts again
-    const float beat = kMusicBeat;
-    auto s = Silence(kMusicSeconds);
+    const float beat = 60.0f / 90.0f;
+    auto s = Silence(12 * beat);
     const float chords[4][3] = {{261.63f, 329.63f, 392.0f},
                                 {220.0f, 261.63f, 329.63f},
                                 {174.61f, 220.0f, 261.63f},

@@ -1,6 +1,5 @@
 #pragma once
 // The art book's sound synthesis (not for game code: clips come from the asset store)
-#include <cstddef>
 #include <vector>
 
 namespace velmoro::art::detail {
@@ -20,7 +19,5 @@ std::vector<float> SynthReveal();
 std::vector<float> SynthDeal();
 std::vector<float> SynthDeny();
 std::vector<float> SynthMusicLoop();
-// The loop's sample count, known without making it
-size_t MusicLoopLength();
 
 } // namespace velmoro::art::detail

@@ -45,18 +45,17 @@ struct Sprite {
 };
 using SpritePtr = std::shared_ptr<Sprite>;
 
-// A sound: mono float samples. A long one may still be in the making on a worker (`pending`, with
-// its length known from the start): Ready() waits for it and moves the samples in. Only what is
-// heard needs them, so a run without a sound device never waits.
+// A sound: mono float samples. Its samples may still be in the making on a worker (`pending`;
+// start-up leaves the sounds to one): length() and Ready() wait for them if need be, and Ready()
+// moves them in. The same samples whenever they are asked for, so nothing depends on the worker's pace.
 struct AudioClip {
     std::string name;
     int sampleRate = 44100;
     std::vector<float> samples;
     std::shared_future<std::vector<float>> pending;
-    size_t pendingLength = 0;
 
     float length() const {
-        const size_t n = pending.valid() ? pendingLength : samples.size();
+        const size_t n = pending.valid() ? pending.get().size() : samples.size();
         return sampleRate > 0 ? static_cast<float>(n) / static_cast<float>(sampleRate) : 0.0f;
     }
     const std::vector<float>& Ready() {
