@@ -74,10 +74,7 @@ void WaitUntil::await_suspend(std::coroutine_handle<>) {
 
 // --- Scheduler ---
 
-Scheduler& Scheduler::Get() {
-    static Scheduler s;
-    return s;
-}
+constinit Scheduler Scheduler::instance_;
 
 void Scheduler::Suspend(int kind, double until) {
     Wait& w = current_->wait;
@@ -146,7 +143,7 @@ void Scheduler::Kill(Task& task) {
     task.stack.clear();
 }
 
-bool Scheduler::Due(const Task& t, Phase phase) const {
+[[gnu::always_inline]] inline bool Scheduler::Due(const Task& t, Phase phase) const {
     const Wait& w = t.wait;
     if (w.pass == pass_) return false;
     switch (w.kind) {

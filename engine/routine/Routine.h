@@ -141,7 +141,7 @@ class Scheduler {
 public:
     enum class Phase { FixedStep, Update, EndOfFrame };
 
-    static Scheduler& Get();
+    static Scheduler& Get() { return instance_; }
 
     // Runs the routine at once up to its first wait. `starter` is the life of the behaviour that
     // started it (may be null): the routine ends when it is stopped through that starter.
@@ -169,6 +169,8 @@ private:
     friend struct WaitForSecondsRealtime;
     friend struct WaitUntil;
     friend class Routine;
+
+    static Scheduler instance_;   // built before any code runs (constinit), so no guard on each Get
 
     void Run(Task& task);
     bool Due(const Task& task, Phase phase) const;
