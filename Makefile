@@ -109,3 +109,11 @@ web-test:
 # Each benchmark once, briefly, and a headless stage: they still run (no figure is judged)
 bench-smoke: build
 	@python3 scripts/bench-report.py $(BUILD) --smoke --out out/bench-smoke.json
+
+# An earlier commit against this tree, both release, key figures interleaved in rounds:
+# `make bench-compare REV=<commit>` (QUICK=1 for a short run; out/bench-compare.json)
+REV ?=
+.PHONY: bench-compare
+bench-compare: deps
+	@test -n "$(REV)" || { echo "bench-compare: name the earlier commit, REV=<commit>"; exit 2; }
+	@python3 scripts/bench-compare.py $(REV) --jobs $(JOBS) $(if $(QUICK),--quick)

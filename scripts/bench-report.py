@@ -6,7 +6,9 @@
 Runs BUILD/bench/velmoro_bench, then the game itself: a headless bot stage (speed against real
 time, peak RSS), and, where xvfb-run is found, each scene in a window on a virtual display with
 software GL (first frame, frame median and p99, draw calls, blended pixels, peak RSS). Writes every
-figure to the JSON file and prints one table. --smoke runs each benchmark briefly and the stage
+figure to the JSON file and prints one table. Each view's figures rest on 300 frames or more where
+the bot stays that long (the merge view's store starts with gems, so the bot plays the board the
+whole run). --smoke runs each benchmark briefly and the stage
 only, to show they still run (no figure is judged then). A missed goal shows as "MISS" in the
 table, for a person to look at, and does not fail; a figure that could not be measured does (exit 1).
 """
@@ -112,11 +114,27 @@ def parse_frame_stats(text):
     return scenes
 
 
-def window_run(exe, work, name, args):
+# Seconds of each scene reached straight: at 60 frames a second, 300 frames and more per view
+SCENE_SECONDS = "8"
+# Gems the merge view's store starts with: the bot buys, merges and feeds with them the whole time
+# instead of leaving the board after a few frames
+MERGE_GEMS = "5000"
+
+
+def window_run(exe, work, name, args, gems=None):
     env = dict(os.environ, LP_NUM_THREADS="2")
     env.pop("CI", None)
+    data = os.path.join(work, "window-" + name)
+    start = ["--fresh"]
+    if gems is not None:
+        # A store of its own with the gems in it, made by the game's own store command
+        shutil.rmtree(data, ignore_errors=True)
+        rc, out, err = run([exe, "save", "set", "gems", gems, "--data-dir", data])
+        if rc != 0:
+            return rc, out, err
+        start = []
     cmd = ["xvfb-run", "-a", "-s", "-screen 0 720x1280x24", "/usr/bin/time", "-v", exe, "--bot", "--frame-stats",
-           "--fresh", "--data-dir", os.path.join(work, "window-" + name), "--log-level", "warn"] + args
+           "--data-dir", data, "--log-level", "warn"] + start + args
     return run(cmd, env=env)
 
 
@@ -151,7 +169,8 @@ def window_scenes(build, work, full):
     figures.append({"name": "window peak RSS (%s stage%s)" % (stages, "s" if full else ""), "value": peak_rss_mb(err),
                     "unit": "MB", "goal": WINDOW_RSS_GOAL_MB, "sense": "le"})
     for scene in WINDOW_SCENES:
-        rc, out, err = window_run(exe, work, scene, ["--scene", scene, "--seconds", "6"])
+        rc, out, err = window_run(exe, work, scene, ["--scene", scene, "--seconds", SCENE_SECONDS],
+                                  gems=MERGE_GEMS if scene == "MergeScene" else None)
         if rc == 2 and "not a scene of the game" in err:
             continue   # not in this build of the game
         more = parse_frame_stats(out)

@@ -26,12 +26,15 @@ AudioDevice* AudioDevice::Current() { return state().device.get(); }
 const std::vector<AudioDevice::Playback>& AudioDevice::Recorded() { return state().recorded; }
 void AudioDevice::ClearRecorded() { state().recorded.clear(); }
 
-VoiceId AudioDevice::Start(const AudioClip& clip, float volume, bool loop, const std::string& source, bool oneShot) {
+VoiceId AudioDevice::Start(AudioClip& clip, float volume, bool loop, const std::string& source, bool oneShot) {
     State& s = state();
     // Dropping the older half at once keeps the trimming amortised O(1) per playback
     if (s.recorded.size() >= kMaxRecorded) s.recorded.erase(s.recorded.begin(), s.recorded.begin() + kMaxRecorded / 2);
     s.recorded.push_back({clip.name, Time::unscaledTime(), Time::frameCount(), source, oneShot});
-    if (s.device) return s.device->Play(clip, volume, loop);
+    if (s.device) {
+        clip.Ready();
+        return s.device->Play(clip, volume, loop);
+    }
     return s.nextSilentVoice++;
 }
 

@@ -40,7 +40,8 @@ public:
 
     // --- Used by AudioSource: records the playback, then plays it on the device if there is one.
     // Without a device the voice is a fresh id that stands for the sound.
-    static VoiceId Start(const AudioClip& clip, float volume, bool loop, const std::string& source, bool oneShot);
+    // A clip still being made is waited for only when a device is there to play it.
+    static VoiceId Start(AudioClip& clip, float volume, bool loop, const std::string& source, bool oneShot);
     static void StopVoice(VoiceId voice);
     static void SetVoiceVolume(VoiceId voice, float volume);
 };

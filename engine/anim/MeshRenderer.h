@@ -27,6 +27,8 @@ enum class MeshKind {
 // The mesh is `size` in local units (a Quad uses x and y), then the transform's scale.
 class MeshRenderer : public Behaviour {
 public:
+    static constexpr Kind kKind = kMeshRendererKind;
+    MeshRenderer() { AddKind(kKind); }
     MeshKind mesh = MeshKind::Quad;
     glm::vec3 size{1.0f};
     int sortingOrder = 0;   // ties in the painter's sort: higher draws later (on top); negative: ground

@@ -33,6 +33,8 @@ struct Particle {
 // O(live particles); the particle list never grows past maxParticles.
 class ParticleSystem : public Behaviour {
 public:
+    static constexpr Kind kKind = kParticleSystemKind;
+    ParticleSystem() { AddKind(kKind); }
     struct Burst {
         float time = 0;   // seconds into the cycle
         int count = 10;

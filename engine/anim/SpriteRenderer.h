@@ -11,6 +11,8 @@ namespace velmoro {
 // sprite's pivot (the pivot sits at the object's position).
 class SpriteRenderer : public Behaviour {
 public:
+    static constexpr Kind kKind = kSpriteRendererKind;
+    SpriteRenderer() { AddKind(kKind); }
     SpritePtr sprite;   // null: draws nothing
     Color color = Color::white();
     bool flipX = false;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <functional>
+#include <future>
+#include <iterator>
 
 #include "engine/art/ArtParts.h"
 #include "engine/art/Sounds.h"
@@ -159,11 +161,27 @@ void PaintArtBook(ArtDetail detail) {
             t->height = page.height;
         }
     }
-    for (auto& s : kSounds) {
-        // Sounds are cheap (a few milliseconds) and the audio device wants them whole
-        AudioClipPtr c = Assets::GetClip(s.name);
+    if (detail == ArtDetail::Full) {
+        for (auto& s : kSounds) {
+            AudioClipPtr c = Assets::GetClip(s.name);
+            c->sampleRate = 44100;
+            c->pending = {};
+            c->samples = s.synth();
+        }
+        return;
+    }
+    // All of them, the music loop last, on one worker: about 40 ms that the first frames need not
+    // wait for. Each clip waits for the worker only when its length or samples are asked for
+    auto all = std::async(std::launch::async, [] {
+                   std::vector<std::vector<float>> made;
+                   for (auto& s : kSounds) made.push_back(s.synth());
+                   return made;
+               }).share();
+    for (size_t i = 0; i < std::size(kSounds); ++i) {
+        AudioClipPtr c = Assets::GetClip(kSounds[i].name);
         c->sampleRate = 44100;
-        c->samples = s.synth();
+        c->samples.clear();
+        c->pending = std::async(std::launch::deferred, [all, i] { return all.get()[i]; }).share();
     }
 }
 
@@ -180,7 +198,9 @@ uint64_t ArtBookHash() {
     for (auto& s : kSounds) {
         AudioClipPtr c = Assets::FindClip(s.name);
         h = Fnv(h, s.name, std::strlen(s.name));
-        if (c) h = Fnv(h, c->samples.data(), c->samples.size() * sizeof(float));
+        if (!c) continue;
+        const std::vector<float>& samples = c->Ready();
+        h = Fnv(h, samples.data(), samples.size() * sizeof(float));
     }
     return h;
 }

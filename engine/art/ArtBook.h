@@ -9,9 +9,9 @@ namespace velmoro::art {
 
 enum class ArtDetail {
     Full,        // pixels and samples
-    // Names, sizes and sounds only. The SDL backend paints a catalogue picture the first time it
-    // draws it, so start-up pays only for what is on screen, and a headless run that never
-    // draws never paints
+    // Names and sizes only. The SDL backend paints a catalogue picture the first time it draws
+    // it, so start-up pays only for what is on screen, and a headless run that never draws never
+    // paints; the sounds are made on a worker (AudioClip::pending)
     SizesOnly,
 };
 

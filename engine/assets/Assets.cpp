@@ -44,7 +44,10 @@ AudioClipPtr Assets::GetClip(const std::string& name) {
     auto& s = store();
     std::lock_guard lock(s.mutex);
     auto& c = s.clips[name];
-    if (!c) c = std::make_shared<AudioClip>(AudioClip{name, 44100, {}});
+    if (!c) {
+        c = std::make_shared<AudioClip>();
+        c->name = name;
+    }
     return c;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -44,12 +45,26 @@ struct Sprite {
 };
 using SpritePtr = std::shared_ptr<Sprite>;
 
-// A sound: mono float samples
+// A sound: mono float samples. Its samples may still be in the making on a worker (`pending`;
+// start-up leaves the sounds to one): length() and Ready() wait for them if need be, and Ready()
+// moves them in. The same samples whenever they are asked for, so nothing depends on the worker's pace.
 struct AudioClip {
     std::string name;
     int sampleRate = 44100;
     std::vector<float> samples;
-    float length() const { return sampleRate > 0 ? static_cast<float>(samples.size()) / sampleRate : 0.0f; }
+    std::shared_future<std::vector<float>> pending;
+
+    float length() const {
+        const size_t n = pending.valid() ? pending.get().size() : samples.size();
+        return sampleRate > 0 ? static_cast<float>(n) / static_cast<float>(sampleRate) : 0.0f;
+    }
+    const std::vector<float>& Ready() {
+        if (pending.valid()) {
+            samples = pending.get();
+            pending = {};
+        }
+        return samples;
+    }
 };
 using AudioClipPtr = std::shared_ptr<AudioClip>;
 

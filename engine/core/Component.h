@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -38,18 +40,49 @@ public:
 
     uint64_t creationOrder() const { return order_; }
 
+    // The kinds the engine's per-frame passes look for, each set by its class's constructor, so a
+    // pass tells them apart without a dynamic_cast (KindCast below)
+    enum Kind : uint16_t {
+        kBehaviourKind = 1,
+        kColliderKind = 2,
+        kMeshRendererKind = 4,
+        kSpriteRendererKind = 8,
+        kParticleSystemKind = 16,
+        kSplinePathKind = 32,
+        kTextLabelKind = 64,
+        kRawImageKind = 128,
+        kImageKind = 256,
+    };
+    bool Is(Kind kind) const { return (kinds_ & kind) != 0; }
+
+protected:
+    void AddKind(Kind kind) { kinds_ = static_cast<uint16_t>(kinds_ | kind); }
+
 private:
     friend class GameObject;
     friend class Runtime;
     GameObject* gameObject_ = nullptr;
     uint64_t order_ = 0;
+    uint16_t kinds_ = 0;
 };
+
+// c as a T when it is one: T is one of the kinds above and declares its own kKind
+template <class T>
+T* KindCast(Component* c) {
+    return c && c->Is(T::kKind) ? static_cast<T*>(c) : nullptr;
+}
+template <class T>
+const T* KindCast(const Component* c) {
+    return c && c->Is(T::kKind) ? static_cast<const T*>(c) : nullptr;
+}
 
 // A component the runtime calls at fixed moments (DESIGN.md §2 frame order). All callbacks are
 // optional. Awake runs once, when the object is first active in the hierarchy; OnEnable/OnDisable
 // follow `enabled && activeInHierarchy`; Start runs once, before the first Update.
 class Behaviour : public Component {
 public:
+    static constexpr Kind kKind = kBehaviourKind;
+    Behaviour() { AddKind(kKind); }
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     bool isActiveAndEnabled() const { return onEnabled_; }
@@ -72,13 +105,41 @@ public:
 
     void Inspect(nlohmann::json& fields) const override;
 
+    // The per-frame callbacks a behaviour's class overrides; the runtime calls only those
+    enum FrameCall : uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kAllFrameCalls = 7 };
+    template <class T>
+    static constexpr uint8_t FrameCallsOf();
+
 private:
     friend class Runtime;
+    friend class GameObject;
+    uint8_t frameCalls_ = kAllFrameCalls;
     bool enabled_ = true;
     bool awoken_ = false;
     bool onEnabled_ = false;
     bool started_ = false;
     bool startQueued_ = false;
 };
+
+// A callback counts as overridden unless T's name for it is Behaviour's own empty one; one that
+// cannot be named from here (declared private or protected in T) is called, to be safe
+template <class T>
+constexpr uint8_t Behaviour::FrameCallsOf() {
+    using Plain = void (Behaviour::*)();
+    uint8_t calls = 0;
+    if constexpr (!requires { &T::FixedUpdate; })
+        calls |= kFixedUpdate;
+    else if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Plain>)
+        calls |= kFixedUpdate;
+    if constexpr (!requires { &T::Update; })
+        calls |= kUpdate;
+    else if constexpr (!std::is_same_v<decltype(&T::Update), Plain>)
+        calls |= kUpdate;
+    if constexpr (!requires { &T::LateUpdate; })
+        calls |= kLateUpdate;
+    else if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Plain>)
+        calls |= kLateUpdate;
+    return calls;
+}
 
 } // namespace velmoro

@@ -39,6 +39,7 @@ public:
     Ref<T> AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
+        if constexpr (std::is_base_of_v<Behaviour, T>) static_cast<Behaviour*>(raw)->frameCalls_ = Behaviour::FrameCallsOf<T>();
         Attach(std::move(c));
         return Ref<T>(raw);
     }

@@ -66,9 +66,12 @@ GameObject& Runtime::NewObject(std::string name, Transform* parent) {
 
 void Runtime::Register(Component& c) {
     c.order_ = nextOrder_++;
-    auto* b = dynamic_cast<Behaviour*>(&c);
+    auto* b = KindCast<Behaviour>(&c);
     if (!b) return;
     behaviours_.push_back(b);
+    if (b->frameCalls_ & Behaviour::kFixedUpdate) fixedUpdates_.push_back(b);
+    if (b->frameCalls_ & Behaviour::kUpdate) updates_.push_back(b);
+    if (b->frameCalls_ & Behaviour::kLateUpdate) lateUpdates_.push_back(b);
     if (building_ > 0)
         buildList_.emplace_back(&c);
     else
@@ -80,6 +83,19 @@ void Runtime::Call(Behaviour& b, void (Behaviour::*fn)(), const char* what) {
         (b.*fn)();
     } catch (const std::exception& e) {
         Log::Error(b.TypeName() + "." + what + " on \"" + b.name() + "\": " + e.what());
+    }
+}
+
+template <void (Behaviour::*Fn)()>
+void Runtime::CallEach(const std::vector<Behaviour*>& list, const char* what) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        Behaviour* b = list[i];
+        if (!b->onEnabled_ || !b->started_) continue;
+        try {
+            (b->*Fn)();
+        } catch (const std::exception& e) {
+            Log::Error(b->TypeName() + "." + what + " on \"" + b->name() + "\": " + e.what());
+        }
     }
 }
 
@@ -172,7 +188,7 @@ void Runtime::CallTree(const std::vector<Ref<Component>>& comps) {
         // Routines end with their object's activity; one moved back into an active tree by an
         // earlier callback of this propagation keeps them
         if (!c->gameObject().activeInHierarchy_) Scheduler::Get().StopOwnedBy(c->life().get());
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) Refresh(*b);
+        if (auto* b = KindCast<Behaviour>(c.get())) Refresh(*b);
     }
 }
 
@@ -234,7 +250,7 @@ std::vector<std::unique_ptr<Component>> gComponentGraveyard;
 }
 
 void Runtime::DestroyComponentNow(Component& c) {
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    if (auto* b = KindCast<Behaviour>(&c)) {
         if (b->onEnabled_) {
             b->onEnabled_ = false;
             Call(*b, &Behaviour::OnDisable, "OnDisable");
@@ -257,6 +273,7 @@ void Runtime::DestroyNow(GameObject& g) {
         auto& s = p->children_;
         s.erase(std::remove(s.begin(), s.end(), g.transform_), s.end());
         g.transform_->parent_ = nullptr;
+        g.transform_->MarkStale();
         p->Changed(TransformChange::Tree);
     }
     g.life()->alive = false;
@@ -267,8 +284,9 @@ void Runtime::Collect() {
     if (!needsCollect_) return;
     needsCollect_ = false;
     // Drop raw pointers before anything is freed
-    behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), [](Behaviour* b) { return !b->life()->alive; }),
-                      behaviours_.end());
+    for (auto* list : {&behaviours_, &fixedUpdates_, &updates_, &lateUpdates_})
+        list->erase(std::remove_if(list->begin(), list->end(), [](Behaviour* b) { return !b->life()->alive; }),
+                    list->end());
     for (auto& g : objects_) {
         if (!g->life()->alive) continue;
         auto& cs = g->components_;
@@ -379,10 +397,7 @@ void Runtime::FixedSteps() {
     for (int guard = 0; fixedAccumulator_ + 1e-7 >= fixed && guard < 20; ++guard) {
         fixedAccumulator_ -= fixed;
         Time::SetInFixedStep(true);
-        for (size_t i = 0; i < behaviours_.size(); ++i) {
-            Behaviour* b = behaviours_[i];
-            if (b->onEnabled_ && b->started_) Call(*b, &Behaviour::FixedUpdate, "FixedUpdate");
-        }
+        CallEach<&Behaviour::FixedUpdate>(fixedUpdates_, "FixedUpdate");
         RunHooks(Hook::Physics);
         Scheduler::Get().Resume(Scheduler::Phase::FixedStep);
         Time::SetInFixedStep(false);
@@ -411,16 +426,10 @@ void Runtime::Frame(float realDelta) {
     FixedSteps();
     MainThreadQueue::Drain();
     RunHooks(Hook::UiEvents);
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b->onEnabled_ && b->started_) Call(*b, &Behaviour::Update, "Update");
-    }
+    CallEach<&Behaviour::Update>(updates_, "Update");
     Scheduler::Get().Resume(Scheduler::Phase::Update);
     RunHooks(Hook::Tweens);
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b->onEnabled_ && b->started_) Call(*b, &Behaviour::LateUpdate, "LateUpdate");
-    }
+    CallEach<&Behaviour::LateUpdate>(lateUpdates_, "LateUpdate");
     RunHooks(Hook::Render);
     Scheduler::Get().Resume(Scheduler::Phase::EndOfFrame);
     EndOfFrameWork();
@@ -437,6 +446,9 @@ void Runtime::Reset() {
         g->life()->alive = false;
     }
     behaviours_.clear();
+    fixedUpdates_.clear();
+    updates_.clear();
+    lateUpdates_.clear();
     pendingStart_.clear();
     buildList_.clear();
     destroyQueue_.clear();

@@ -81,6 +81,10 @@ private:
     void Propagate(const std::vector<Ref<Component>>& comps);
     void CallTree(const std::vector<Ref<Component>>& comps);
     static void Call(Behaviour& b, void (Behaviour::*fn)(), const char* what);
+    // Fn of every started, enabled behaviour of the list, in creation order; those created on the
+    // way are in the list but not yet started
+    template <void (Behaviour::*Fn)()>
+    static void CallEach(const std::vector<Behaviour*>& list, const char* what);
 
     struct HookEntry {
         int id;
@@ -91,6 +95,8 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Behaviour*> behaviours_;   // creation order; compacted at the end of a frame
+    // Those whose class overrides FixedUpdate, Update, LateUpdate: each in creation order, compacted alike
+    std::vector<Behaviour*> fixedUpdates_, updates_, lateUpdates_;
     std::vector<Ref<Behaviour>> pendingStart_;
     std::vector<Ref<Component>> buildList_;
     std::vector<Ref<GameObject>> destroyQueue_;

@@ -14,27 +14,34 @@ enum class Space { Self, World };
 enum class TransformChange { Pose, Tree };
 
 // Position, rotation and scale relative to the parent, and the ordered children.
-// World values are computed by walking up the parents (O(depth) per query, nothing cached).
+// World values (matrix, its inverse, rotation, scale) are kept and worked out again only after
+// this transform or one above it changed: a change marks its subtree stale (stopping where a part
+// is already stale, since below a stale transform everything is), and a read brings the chain up
+// to date from the highest stale parent down.
 class Transform final : public Component {
 public:
     glm::vec3 localPosition() const { return localPosition_; }
     void SetLocalPosition(glm::vec3 p) {
         localPosition_ = p;
+        MarkStale();
         Changed(TransformChange::Pose);
     }
     glm::quat localRotation() const { return localRotation_; }
     void SetLocalRotation(glm::quat q) {
         localRotation_ = glm::normalize(q);
+        MarkStale();
         Changed(TransformChange::Pose);
     }
     glm::vec3 localEulerAngles() const { return QuatToEuler(localRotation_); }
     void SetLocalEulerAngles(glm::vec3 e) {
         localRotation_ = EulerToQuat(e);
+        MarkStale();
         Changed(TransformChange::Pose);
     }
     glm::vec3 localScale() const { return localScale_; }
     void SetLocalScale(glm::vec3 s) {
         localScale_ = s;
+        MarkStale();
         Changed(TransformChange::Pose);
     }
 
@@ -50,7 +57,8 @@ public:
     glm::vec3 right() const { return rotation() * kRight; }
     glm::vec3 up() const { return rotation() * kUp; }
 
-    glm::mat4 localToWorldMatrix() const;
+    glm::mat4 localToWorldMatrix() const { return World().matrix; }
+    const glm::mat4& worldToLocalMatrix() const;
     glm::vec3 TransformPoint(glm::vec3 p) const;
     glm::vec3 InverseTransformPoint(glm::vec3 p) const;
     glm::vec3 TransformDirection(glm::vec3 d) const { return rotation() * d; }
@@ -87,6 +95,24 @@ public:
     }
 
 private:
+    struct WorldPose {
+        glm::mat4 matrix{1.0f};
+        glm::quat rotation{1, 0, 0, 0};
+        glm::vec3 scale{1.0f};
+    };
+    const WorldPose& World() const {
+        if (stale_) Refresh();
+        return world_;
+    }
+    void Refresh() const;
+    // This transform and everything below it: the kept world values are out of date
+    void MarkStale() {
+        if (stale_) return;
+        stale_ = true;
+        inverseStale_ = true;
+        for (Transform* c : children_) c->MarkStale();
+    }
+
     static inline ChangeListener listener_ = nullptr;
     bool watched_ = false;
     friend class GameObject;
@@ -96,6 +122,10 @@ private:
     glm::vec3 localScale_{1.0f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    mutable WorldPose world_;
+    mutable glm::mat4 inverse_{1.0f};
+    mutable bool stale_ = true;
+    mutable bool inverseStale_ = true;
 };
 
 } // namespace velmoro

@@ -31,6 +31,8 @@ struct SplineSample {
 // binary search in it plus one curve evaluation, and O(depth) for the world transform.
 class SplinePath final : public Component {
 public:
+    static constexpr Kind kKind = kSplinePathKind;
+    SplinePath() { AddKind(kKind); }
     void SetPoints(std::vector<glm::vec3> localPoints, SplineType type = SplineType::Centripetal);
     const std::vector<glm::vec3>& points() const { return points_; }
     SplineType type() const { return type_; }

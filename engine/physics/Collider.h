@@ -15,6 +15,8 @@ class PhysicsWorld;
 // land on. Colliders on one object never report each other.
 class Collider : public Behaviour {
 public:
+    static constexpr Kind kKind = kColliderKind;
+    Collider() { AddKind(kKind); }
     bool isTrigger = false;
     glm::vec3 center{0.0f};   // in the object's local space
 

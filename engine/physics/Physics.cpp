@@ -45,7 +45,7 @@ void Land(glm::vec3& v, glm::vec3 n, float friction) {
 void Deliver(GameObject& g, Collider& other) {
     std::vector<Ref<Behaviour>> targets;
     for (auto& c : g.components())
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) targets.emplace_back(b);
+        if (auto* b = KindCast<Behaviour>(c.get())) targets.emplace_back(b);
     for (auto& r : targets) {
         if (!r || !r->isActiveAndEnabled()) continue;
         try {
@@ -155,7 +155,7 @@ void PhysicsWorld::UpdateShapes() {
     for (Rigidbody* b : bodies_) {
         if (!Simulated(*b)) continue;
         for (auto& comp : b->gameObject().components())
-            if (auto* c = dynamic_cast<Collider*>(comp.get())) c->moving_ = true;
+            if (auto* c = KindCast<Collider>(comp.get())) c->moving_ = true;
     }
     for (Collider* c : colliders_) {
         const Transform& t = c->transform();
@@ -187,7 +187,7 @@ void PhysicsWorld::MoveBody(Rigidbody& body, float dt) {
 
     solids_.clear();
     for (auto& comp : body.gameObject().components()) {
-        auto* c = dynamic_cast<Collider*>(comp.get());
+        auto* c = KindCast<Collider>(comp.get());
         if (c && c->isActiveAndEnabled() && !c->isTrigger) solids_.push_back(c);
     }
 

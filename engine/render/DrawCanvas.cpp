@@ -69,18 +69,18 @@ void DrawBuilder::UiGraphic(const UiDrawItem& it, bool world) {
     DrawLayer layer = world ? DrawLayer::World : DrawLayer::Ui;
     int n = world ? Subdivisions(c) : 1;
 
-    if (auto* label = dynamic_cast<TextLabel*>(g)) {
+    if (auto* label = KindCast<TextLabel>(g)) {
         UiText(*label, c, color, world, depth, order);
         return;
     }
-    if (auto* raw = dynamic_cast<RawImage*>(g)) {
+    if (auto* raw = KindCast<RawImage>(g)) {
         Begin(layer, raw->texture ? DrawKind::Textured : DrawKind::Solid, g->name(), color);
         item_.texture = raw->texture;
         Patch(world, c, raw->uvRect, color, n);
         End(world, depth, order);
         return;
     }
-    auto* image = dynamic_cast<Image*>(g);
+    auto* image = KindCast<Image>(g);
     TexturePtr texture = image && image->sprite ? image->sprite->texture : nullptr;
     Begin(layer, texture ? DrawKind::Textured : DrawKind::Solid, g->name(), color);
     item_.texture = texture;

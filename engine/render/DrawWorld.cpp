@@ -20,15 +20,15 @@ void DrawBuilder::WorldScene() {
         if (!g->activeInHierarchy()) continue;
         for (auto& comp : g->components()) {
             Component* c = comp.get();
-            if (auto* m = dynamic_cast<MeshRenderer*>(c)) {
+            if (auto* m = KindCast<MeshRenderer>(c)) {
                 if (m->isActiveAndEnabled()) Mesh(*m);
-            } else if (auto* s = dynamic_cast<SpriteRenderer*>(c)) {
+            } else if (auto* s = KindCast<SpriteRenderer>(c)) {
                 if (s->isActiveAndEnabled()) SpriteQuad(*s);
-            } else if (auto* p = dynamic_cast<ParticleSystem*>(c)) {
+            } else if (auto* p = KindCast<ParticleSystem>(c)) {
                 if (p->isActiveAndEnabled() && p->particleCount() > 0) Particles(*p);
-            } else if (auto* path = dynamic_cast<SplinePath*>(c)) {
+            } else if (auto* path = KindCast<SplinePath>(c)) {
                 Ribbon(*path);
-            } else if (auto* label = dynamic_cast<TextLabel*>(c)) {
+            } else if (auto* label = KindCast<TextLabel>(c)) {
                 if (label->isActiveAndEnabled() && label->isWorldLabel()) WorldLabel(*label);
             }
         }

@@ -512,13 +512,29 @@ double VisibleArea(const DrawList& list, const Rect& b) {
 
 } // namespace
 
+// Everything under the top-most opaque item that fills the screen is hidden: drawing starts there
+ptrdiff_t SdlBackend::TopCover(const DrawList& list, int width, int height) {
+    Impl& im = *impl_;
+    const float kx = width / std::max(1.0f, list.screen.x), ky = height / std::max(1.0f, list.screen.y);
+    for (size_t i = list.items.size(); i-- > 0;) {
+        const DrawItem& item = list.items[i];
+        if (item.kind == DrawKind::Text || !CoversScreen(list, item) || !OpaqueColours(list, item)) continue;
+        const Read read = ReadFor(list, item, kx, ky);
+        const Region* region =
+            item.kind == DrawKind::Textured ? im.PictureFor(item.texture, read.sampling, read.scale) : nullptr;
+        if (region && !region->opaque) continue;
+        return static_cast<ptrdiff_t>(i);
+    }
+    return -1;
+}
+
 void SdlBackend::Draw(const DrawList& list, int x, int y, int width, int height, bool fill) {
     Impl& im = *impl_;
     SDL_Renderer* r = im.renderer;
     ++im.frame;
     SDL_Rect viewport{x, y, width, height};
     SDL_RenderSetClipRect(r, &viewport);
-    if (fill) {
+    if (fill && TopCover(list, width, height) < 0) {
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(r, ToByte(list.clearColor.r), ToByte(list.clearColor.g), ToByte(list.clearColor.b), 255);
         SDL_RenderFillRect(r, &viewport);
@@ -532,18 +548,7 @@ void SdlBackend::Draw(const DrawList& list, int x, int y, int width, int height,
     im.counts = DrawCounts{};
     im.counts.viewportPixels = static_cast<double>(width) * height;
 
-    // Everything under the top-most opaque item that fills the screen is hidden: drawing starts there
-    size_t first = 0;
-    for (size_t i = list.items.size(); i-- > 0;) {
-        const DrawItem& item = list.items[i];
-        if (item.kind == DrawKind::Text || !CoversScreen(list, item) || !OpaqueColours(list, item)) continue;
-        const Read read = ReadFor(list, item, kx, ky);
-        const Region* region =
-            item.kind == DrawKind::Textured ? im.PictureFor(item.texture, read.sampling, read.scale) : nullptr;
-        if (region && !region->opaque) continue;
-        first = i;
-        break;
-    }
+    const size_t first = std::max<ptrdiff_t>(0, TopCover(list, width, height));
     im.counts.skipped = static_cast<int>(first);
 
     for (size_t at = first; at < list.items.size(); ++at) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -33,6 +34,9 @@ public:
     // with the list's clear colour unless the caller has already cleared to it (a full-window
     // clear is much cheaper than a filled rect on a software GL); nothing is drawn outside it
     void Draw(const DrawList& list, int x, int y, int width, int height, bool fill = true);
+    // The last item of the list that is opaque and fills the whole screen (what lies under it is
+    // never seen, and a clear before it is wasted pixels), or -1
+    ptrdiff_t TopCover(const DrawList& list, int width, int height);
 
     // The measure to build draw lists with, so text quads match the text pictures drawn in them
     static TextMeasure Measure();

@@ -297,9 +297,12 @@ void WindowHost::Draw() {
     // Without bars the whole window is the game's: clear straight to the camera's background
     bool bars = v.x > 0 || v.y > 0 || v.z < ow || v.w < oh;
     Color bg = bars ? Color::black() : impl_->list.clearColor;
-    SDL_SetRenderDrawColor(r, static_cast<Uint8>(bg.r * 255.0f + 0.5f), static_cast<Uint8>(bg.g * 255.0f + 0.5f),
-                           static_cast<Uint8>(bg.b * 255.0f + 0.5f), 255);
-    SDL_RenderClear(r);
+    // An opaque picture over the whole game hides the clear: a screen of pixels saved on a software GL
+    if (bars || impl_->backend->TopCover(impl_->list, v.z, v.w) < 0) {
+        SDL_SetRenderDrawColor(r, static_cast<Uint8>(bg.r * 255.0f + 0.5f), static_cast<Uint8>(bg.g * 255.0f + 0.5f),
+                               static_cast<Uint8>(bg.b * 255.0f + 0.5f), 255);
+        SDL_RenderClear(r);
+    }
     impl_->backend->Draw(impl_->list, v.x, v.y, v.z, v.w, bars);
     if (impl_->screenshotPending) {
         impl_->screenshotPending = false;

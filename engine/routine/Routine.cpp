@@ -57,7 +57,7 @@ void Routine::promise_type::unhandled_exception() {
 
 void Routine::await_suspend(std::coroutine_handle<>) { Scheduler::Get().current_->stack.push_back(Release()); }
 
-void NextFrame::await_suspend(std::coroutine_handle<>) { Scheduler::Get().Suspend(kFrame, 0, nullptr); }
+void NextFrame::await_suspend(std::coroutine_handle<>) { Scheduler::Get().Suspend(kFrame, 0); }
 void FixedStep::await_suspend(std::coroutine_handle<>) { Scheduler::Get().Suspend(kFixed, 0); }
 void EndOfFrame::await_suspend(std::coroutine_handle<>) { Scheduler::Get().Suspend(kEndFrame, 0); }
 void WaitForSeconds::await_suspend(std::coroutine_handle<>) {
@@ -66,22 +66,22 @@ void WaitForSeconds::await_suspend(std::coroutine_handle<>) {
 void WaitForSecondsRealtime::await_suspend(std::coroutine_handle<>) {
     Scheduler::Get().Suspend(kReal, Time::realtimeSinceStartup() + seconds);
 }
-void WaitUntil::await_suspend(std::coroutine_handle<>) { Scheduler::Get().Suspend(kUntil, 0, predicate); }
+void WaitUntil::await_suspend(std::coroutine_handle<>) {
+    Scheduler& s = Scheduler::Get();
+    s.Suspend(kUntil, 0);
+    s.current_->wait.predicate = predicate;
+}
 
 // --- Scheduler ---
 
-Scheduler& Scheduler::Get() {
-    static Scheduler s;
-    return s;
-}
+constinit Scheduler Scheduler::instance_;
 
-void Scheduler::Suspend(int kind, double until, std::function<bool()> predicate) {
+void Scheduler::Suspend(int kind, double until) {
     Wait& w = current_->wait;
     w.kind = kind;
     w.until = until;
     w.frame = frame_;
     w.pass = pass_;
-    if (kind == kUntil) w.predicate = std::move(predicate);
 }
 
 RoutineId Scheduler::Start(Routine routine, const LifePtr& starter) {
@@ -143,7 +143,7 @@ void Scheduler::Kill(Task& task) {
     task.stack.clear();
 }
 
-bool Scheduler::Due(const Task& t, Phase phase) const {
+[[gnu::always_inline]] inline bool Scheduler::Due(const Task& t, Phase phase) const {
     const Wait& w = t.wait;
     if (w.pass == pass_) return false;
     switch (w.kind) {

@@ -141,7 +141,7 @@ class Scheduler {
 public:
     enum class Phase { FixedStep, Update, EndOfFrame };
 
-    static Scheduler& Get();
+    static Scheduler& Get() { return instance_; }
 
     // Runs the routine at once up to its first wait. `starter` is the life of the behaviour that
     // started it (may be null): the routine ends when it is stopped through that starter.
@@ -170,9 +170,11 @@ private:
     friend struct WaitUntil;
     friend class Routine;
 
+    static Scheduler instance_;   // built before any code runs (constinit), so no guard on each Get
+
     void Run(Task& task);
     bool Due(const Task& task, Phase phase) const;
-    void Suspend(int kind, double until, std::function<bool()> predicate = nullptr);
+    void Suspend(int kind, double until);
     void Kill(Task& task);
     void Collect();
 

@@ -25,7 +25,7 @@ PointerState& P() {
 }
 
 bool Eligible(Component& c) {
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) return b->isActiveAndEnabled();
+    if (auto* b = KindCast<Behaviour>(&c)) return b->isActiveAndEnabled();
     return c.gameObject().activeInHierarchy();
 }
 

@@ -13,6 +13,8 @@ enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
 // A sprite in a UI rect, tinted by color. Without a sprite it is a plain coloured rectangle.
 class Image : public Graphic {
 public:
+    static constexpr Kind kKind = kImageKind;
+    Image() { AddKind(kKind); }
     SpritePtr sprite;
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Radial360;
@@ -40,6 +42,8 @@ private:
 // origin bottom-left)
 class RawImage : public Graphic {
 public:
+    static constexpr Kind kKind = kRawImageKind;
+    RawImage() { AddKind(kKind); }
     TexturePtr texture;
     Rect uvRect{0, 0, 1, 1};
 

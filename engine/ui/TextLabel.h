@@ -17,6 +17,8 @@ enum class TextAlignment {
 // units (so the default 36 × 0.1 = 3.6 units at scale 1).
 class TextLabel : public Graphic {
 public:
+    static constexpr Kind kKind = kTextLabelKind;
+    TextLabel() { AddKind(kKind); }
     std::string text;
     float fontSize = 36.0f;
     TextAlignment alignment = TextAlignment::Center;

@@ -174,6 +174,8 @@ void ParticleLook::LateUpdate() {
         sprite->sortingOrder = 2;
         pool_.push_back(sprite);
     }
+    // Particles live in world space; the puffs are placed in this object's space, worked out once
+    const glm::mat4 toLocal = transform().worldToLocalMatrix();
     for (size_t i = 0; i < pool_.size(); ++i) {
         auto& sprite = pool_[i];
         if (!sprite) continue;
@@ -184,7 +186,7 @@ void ParticleLook::LateUpdate() {
         const Particle& p = live[i];
         const float age = std::clamp(p.age / std::max(0.01f, p.lifetime), 0.0f, 1.0f);
         sprite->SetEnabled(true);
-        sprite->transform().SetPosition(p.position);
+        sprite->transform().SetLocalPosition(glm::vec3(toLocal * glm::vec4(p.position, 1.0f)));
         const float scale = grow ? 0.6f + age : 1.0f - 0.7f * age;
         sprite->size = glm::vec2(p.size * sizeScale * scale);
         sprite->color = Faded({p.color.r * tint.r, p.color.g * tint.g, p.color.b * tint.b, tint.a}, 1.0f - age * age);

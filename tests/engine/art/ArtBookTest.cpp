@@ -83,13 +83,28 @@ TEST_F(ArtBookTest, PaintingIsDeterministicAndFillsExistingTexturesInPlace) {
     EXPECT_FALSE(PaintTexture("no/such/picture", lone));
 }
 
-TEST_F(ArtBookTest, SizesOnlyLeavesPixelsForLaterButKeepsSizesAndSounds) {
+TEST_F(ArtBookTest, SizesOnlyLeavesPixelsForLaterAndMakesTheSoundsOnTheSideAsAFullPaintingDoes) {
     PaintArtBook(ArtDetail::SizesOnly);
     TexturePtr card = Assets::FindTexture(PlayerCard(0, 0));
     ASSERT_TRUE(card);
     EXPECT_TRUE(card->pixels.empty());
     EXPECT_GT(card->width, 0);
-    EXPECT_FALSE(Assets::FindClip(kSoundMoney)->samples.empty());
+    // Lengths are there whenever asked, and the samples, once waited for, are a full painting's
+    std::vector<float> lengths;
+    std::vector<std::vector<float>> made;
+    const std::vector<std::string> names = ClipCatalogue();
+    for (const std::string& n : names) {
+        AudioClipPtr c = Assets::FindClip(n);
+        lengths.push_back(c->length());
+        made.push_back(c->Ready());
+        EXPECT_EQ(c->length(), lengths.back()) << n;
+    }
+    Assets::Clear();
+    PaintArtBook();
+    for (size_t i = 0; i < made.size(); ++i) {
+        EXPECT_EQ(made[i], Assets::FindClip(names[i])->samples) << names[i];
+        EXPECT_GT(lengths[i], 0.0f) << names[i];
+    }
 }
 
 TEST_F(ArtBookTest, EachCharacterAndLevelHasItsOwnPictureAndFramesShowTheCardThrough) {

@@ -228,3 +228,44 @@ TEST_F(Lifecycle, AnObjectThatSwitchesItselfForeverIsStoppedWithAnErrorNamingIt)
     EXPECT_TRUE(log.Contains("\"Blinker\" is still switched on and off by OnEnable/OnDisable"));
     host.Step();   // the runtime goes on
 }
+
+namespace {
+std::vector<std::string>* gCalls = nullptr;
+void Note(const std::string& what) { gCalls->push_back(what); }
+
+struct LateOnly : Behaviour {
+    void LateUpdate() override { Note(name() + ".LateUpdate"); }
+};
+struct UpdateOnly : Behaviour {
+    void Update() override { Note(name() + ".Update"); }
+};
+// Overrides from a base class, and ones the runtime cannot name (private), are called all the same
+struct FromBase : UpdateOnly {};
+struct Hidden : Behaviour {
+private:
+    void FixedUpdate() override { Note(name() + ".FixedUpdate"); }
+};
+} // namespace
+
+TEST_F(Lifecycle, EachFrameCallbackReachesTheBehavioursThatOverrideItInCreationOrder) {
+    gCalls = &j;
+    GameObject::Create("u1")->AddComponent<UpdateOnly>();
+    GameObject::Create("late")->AddComponent<LateOnly>();
+    GameObject::Create("hidden")->AddComponent<Hidden>();
+    GameObject::Create("base")->AddComponent<FromBase>();
+    auto gone = GameObject::Create("gone");
+    gone->AddComponent<UpdateOnly>();
+    GameObject::Create("u2")->AddComponent<UpdateOnly>();
+    host.Step();
+    EXPECT_EQ(j, (std::vector<std::string>{"hidden.FixedUpdate", "u1.Update", "base.Update", "gone.Update", "u2.Update",
+                                           "late.LateUpdate"}));
+    // A destroyed one leaves every list; one switched off is skipped until it comes back
+    j.clear();
+    Destroy(gone);
+    host.Step();
+    GameObject::Find("u1")->SetActive(false);
+    j.clear();
+    host.Step();
+    EXPECT_EQ(j, (std::vector<std::string>{"hidden.FixedUpdate", "base.Update", "u2.Update", "late.LateUpdate"}));
+    gCalls = nullptr;
+}

@@ -15,13 +15,13 @@ using namespace velmoro;
 TEST(SdlAudioDevice, VoicesMixAtTheirVolumeAndEndWithTheirClipUnlessLooping) {
     SdlAudioDevice device(false);   // paused: only Mix below moves the voices
     ASSERT_TRUE(device.ok());
-    AudioClip half{"half", SdlAudioDevice::kSampleRate, std::vector<float>(100, 0.5f)};
-    AudioClip slow{"slow", SdlAudioDevice::kSampleRate / 2, {0.1f, 0.2f}};
+    AudioClip half{"half", SdlAudioDevice::kSampleRate, std::vector<float>(100, 0.5f), {}};
+    AudioClip slow{"slow", SdlAudioDevice::kSampleRate / 2, {0.1f, 0.2f}, {}};
 
     device.SetVolume(device.Play(half, 1.0f, false), 0.5f);
     VoiceId loop = device.Play(slow, 1.0f, true);
     EXPECT_EQ(device.activeVoices(), 2);
-    EXPECT_EQ(device.Play(AudioClip{"empty", 44100, {}}, 1.0f, false), 0u);
+    EXPECT_EQ(device.Play(AudioClip{"empty", 44100, {}, {}}, 1.0f, false), 0u);
 
     std::vector<float> out(1024, 1.0f);
     device.Mix(out.data(), 4);
