@@ -33,6 +33,9 @@ using namespace game::ui;
 
 // [SECTION] The heads-up display
 
+// The height of the heads-up display's top bar (canvas units)
+constexpr float kTopBarHeight = 140.0f;
+
 // A full-screen panel that blocks the stage behind it: a plain dim to every corner
 Ref<GameObject> DimPanel(const std::string& name, Transform& parent, bool active) {
     return ObjectOf(Panel(name, parent, Color{0.02f, 0.0f, 0.08f, 0.7f}, active));
@@ -72,11 +75,11 @@ Ref<GameObject> Tutorial(const std::string& name, Transform& parent, const std::
 }
 
 // The gem counter, in the tree game/run/HudLayout.h names
-Ref<GameObject> GemCounter(Transform& hud) {
-    auto counter = Element("gemCounter", hud, {-30, -30}, {320, 110}, kTopRight);
+Ref<GameObject> GemCounter(Transform& bar) {
+    auto counter = Element("gemCounter", bar, {-150, -15}, {230, 110}, kTopRight);
     auto plate = Picture("Plate", counter->transform(), {0, 0}, {0, 0}, art::kButtonBlue, Color::white(), kStretch);
-    Picture("Icon", plate->transform(), {14, 0}, {84, 84}, art::kIconGem, Color::white(), kLeft);
-    auto count = Label("Count", plate->transform(), {40, 0}, {-100, 0}, "0", 56, kStretch);
+    Picture("Icon", plate->transform(), {10, 0}, {72, 72}, art::kIconGem, Color::white(), kLeft);
+    auto count = Label("Count", plate->transform(), {36, 0}, {-84, 0}, "0", 52, kStretch);
     auto countUp = counter->gameObject().AddComponent<GemCountUp>();
     countUp->label = count;
     countUp->plate = Ref<Transform>(plate->transform());
@@ -87,14 +90,21 @@ void BuildHud(UIManager& ui, GameManager& gm) {
     auto hud = RootCanvas("HUD", 0);
     Transform& h = hud->transform();
 
-    auto counter = GemCounter(h);
+    // The top bar: the camera's horizon lies below it, so no button ever stands over the road,
+    // where the next gates come into view. Book, Epic and Pack on the left, the stage title in the
+    // middle, gems and the gear on the right.
+    auto barPlate = Picture("TopBar", h, {0, 0}, {0, kTopBarHeight}, "", Color{0.05f, 0.02f, 0.14f, 0.55f}, kTop);
+    barPlate->raycastTarget = false;
+    barPlate->GetComponent<RectTransform>()->SetAnchors({0, 1}, {1, 1});
+    Transform& bar = barPlate->transform();
+    auto counter = GemCounter(bar);
     // The stage label: "Stage 1" on the first stage
-    ShadowedLabel("StageText", h, {0, -40}, {420, 100}, "", 64, kTop)->gameObject().AddComponent<StageText>();
+    ShadowedLabel("StageText", bar, {-25, -15}, {200, 110}, "", 44, kTop)->gameObject().AddComponent<StageText>();
     DragHintOverlay(h);
 
-    auto collection = TextButton("CollectionButton", h, {30, -30}, {220, 110}, art::kButtonYellow, Text("hud.book"), 44, kTopLeft);
-    auto epic = TextButton("EpicCollectionButton", h, {30, -160}, {220, 110}, art::kButtonYellow, Text("hud.epic"), 44, kTopLeft);
-    auto cardPack = TextButton("CardPackButton", h, {30, -290}, {220, 110}, art::kButtonGreen, Text("hud.pack"), 44, kTopLeft);
+    auto collection = TextButton("CollectionButton", bar, {20, -15}, {150, 110}, art::kButtonYellow, Text("hud.book"), 42, kTopLeft);
+    auto epic = TextButton("EpicCollectionButton", bar, {180, -15}, {150, 110}, art::kButtonYellow, Text("hud.epic"), 42, kTopLeft);
+    auto cardPack = TextButton("CardPackButton", bar, {340, -15}, {150, 110}, art::kButtonGreen, Text("hud.pack"), 42, kTopLeft);
     // Above the banner
     const float bottomRow = BannerHeight() + 30;
     auto trade = TextButton("TradeButton", h, {-260, bottomRow}, {300, 130}, art::kButtonGreen, Text("hud.trade"), 44, kBottom);

@@ -25,11 +25,15 @@ namespace {
 // The card: 3.84×5.12 world units
 const glm::vec3 kCardSize{3.84f, 5.12f, 1.0f};
 
+// Low enough that the horizon, and with it the far end of the road where the next gates come into
+// view, lies below the heads-up display's top bar
+constexpr float kCameraPitch = 24.0f;
+
 Ref<GameObject> BuildCamera(Transform& runner) {
     auto camera = GameObject::Create("Main Camera", &runner);
     camera->tag = "MainCamera";
     camera->transform().SetLocalPosition({0, 14, -20});
-    camera->transform().SetLocalEulerAngles({28, 0, 0});
+    camera->transform().SetLocalEulerAngles({kCameraPitch, 0, 0});
     camera->AddComponent<Camera>();
     camera->AddComponent<CameraShake>();
     return camera;
