@@ -106,10 +106,11 @@ void BuildHud(UIManager& ui, GameManager& gm) {
     auto epic = TextButton("EpicCollectionButton", bar, {180, -15}, {150, 110}, art::kButtonYellow, Text("hud.epic"), 42, kTopLeft);
     auto cardPack = TextButton("CardPackButton", bar, {340, -15}, {150, 110}, art::kButtonGreen, Text("hud.pack"), 42, kTopLeft);
     // Above the banner
-    const float bottomRow = BannerHeight() + 30;
-    auto trade = TextButton("TradeButton", h, {-260, bottomRow}, {300, 130}, art::kButtonGreen, Text("hud.trade"), 44, kBottom);
+    const float bottomRow = BannerHeight() + kHudBottomRowGap;
+    const glm::vec2 bottomButton{300, kHudBottomRowHeight};
+    auto trade = TextButton("TradeButton", h, {-260, bottomRow}, bottomButton, art::kButtonGreen, Text("hud.trade"), 44, kBottom);
     trade->onClick.AddPersistentListener(&ui, &UIManager::StartTrade);
-    auto merge = TextButton("favorBtn", h, {260, bottomRow}, {300, 130}, art::kButtonRed, Text("hud.merge"), 44, kBottom);
+    auto merge = TextButton("favorBtn", h, {260, bottomRow}, bottomButton, art::kButtonRed, Text("hud.merge"), 44, kBottom);
     merge->onClick.AddPersistentListener(&gm, &GameManager::GoToMerge);
 
     auto tutoOne = Tutorial("TutoOneUI", h,
