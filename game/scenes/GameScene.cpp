@@ -118,11 +118,14 @@ Text("tutorial.one"));
     auto tutoTwo = Tutorial("tutoTwoUI", h,
 Text("tutorial.two"));
 
-    // The rating prompt, offered once at stage 2
-    auto reviewPanel = DimPanel("ReviewPanel", h, false);
-    Label("Text", reviewPanel->transform(), {0, 160}, {860, 200}, Text("review.text"), 52);
-    auto yes = TextButton("YesButton", reviewPanel->transform(), {-200, -120}, {320, 130}, art::kButtonGreen, Text("review.yes"), 44);
-    auto no = TextButton("NoButton", reviewPanel->transform(), {200, -120}, {320, 130}, art::kButtonGrey, Text("review.no"), 44);
+    // The rating prompt, offered once at stage 2: a sheet of its own with its two buttons, over a
+    // dim deep enough that the stage does not show through
+    auto reviewPanel = ObjectOf(Panel("ReviewPanel", h, Color{0.02f, 0.0f, 0.08f, 0.88f}, false));
+    auto sheet = Picture("Sheet", reviewPanel->transform(), {0, 0}, {900, 600}, "", Color{0.96f, 0.95f, 0.99f, 1.0f});
+    Picture("Stars", sheet->transform(), {0, 190}, {120, 120}, art::kIconStar)->raycastTarget = false;
+    Label("Text", sheet->transform(), {0, 20}, {820, 200}, Text("review.text"), 52)->color = Color{0.12f, 0.1f, 0.2f, 1.0f};
+    auto yes = TextButton("YesButton", sheet->transform(), {-200, -190}, {320, 130}, art::kButtonGreen, Text("review.yes"), 44);
+    auto no = TextButton("NoButton", sheet->transform(), {200, -190}, {320, 130}, art::kButtonGrey, Text("review.no"), 44);
     auto review = reviewPanel->AddComponent<ReviewPanel>();
     review->yesBtn = yes;
     review->noBtn = no;

@@ -24,6 +24,7 @@
 #include "game/run/UIManager.h"
 #include "game/scenes/SceneContent.h"
 #include "game/scenes/UiBuild.h"
+#include "game/util/PulsingTweener.h"
 
 namespace velmoro::game {
 
@@ -250,6 +251,15 @@ Ref<GachaScript> BuildCardPackScreen(UIManager& ui, const Ref<EndingUI>& ending)
     claim->onClick.AddPersistentListener(script.get(), &GachaScript::ClickClaim);
     open->gameObject().SetActive(false);
     claim->gameObject().SetActive(false);
+    // While the next card is on its way the claim button's place says so: a grey plate that pulses
+    auto wait = Picture("ClaimWait", g, {0, -700}, {520, 150}, art::kButtonGrey);
+    wait->raycastTarget = false;
+    Label("Label", wait->transform(), {0, 0}, {0, 0}, Text("pack.wait"), 48, kStretch);
+    auto pulse = wait->gameObject().AddComponent<PulsingTweener>();
+    pulse->pulsingPower = 1.05f;
+    pulse->Duration = 0.5f;
+    wait->gameObject().SetActive(false);
+    script->claimWait = ObjectOf(wait);
 
     // The offer of another pack, over the screen; its decline button is held back 2 s
     const Ref<GameObject>& reward = ui.RewardPanel;
