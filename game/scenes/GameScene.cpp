@@ -170,6 +170,8 @@ Text("tutorial.two"));
     trade->gameObject().AddComponent<AddAdToAllButtons>();
     merge->gameObject().AddComponent<AddAdToAllButtons>();
     BuildSettingsPanel(h);
+    // The tutorials and the rating prompt cover the whole display, the gear included
+    for (auto* panel : {&tutoOne, &tutoTwo, &reviewPanel}) (*panel)->transform().SetAsLastSibling();
     AddClickSounds(*hud);
 }
 

@@ -68,6 +68,8 @@ constexpr glm::vec3 kEnemyGroundPoint{0.0f, kTableTop, 0.5f};
 constexpr glm::vec3 kCameraPosition{0.0f, 5.0f, -17.0f};
 constexpr float kCameraTilt = 68.0f;
 constexpr float kEnemyButtonsZ = 6.4f;
+// How far an arm reaches in toward the table from its rest, to its side's buttons
+constexpr float kArmReach = 1.0f;
 // The opponent's medallion behind the far edge, square to the camera
 constexpr glm::vec3 kPortraitPosition{0.0f, kTableTop + 1.5f, 10.5f};
 constexpr float kPortraitSize = 5.2f;
@@ -210,7 +212,8 @@ Ref<Animator> Arm(const std::string& name, glm::vec3 position, float towardTable
         auto pose = arm->AddComponent<PoseDriver>();
         pose->animator = animator;
         pose->parameter = kArmParameters[i];
-        pose->position = {3.0f * static_cast<float>(i - 1) * towardTable, -0.3f, 3.0f * towardTable};
+        // Just far enough for the hand to rest on the button, never on over the cards
+        pose->position = {3.0f * static_cast<float>(i - 1) * towardTable, -0.3f, kArmReach * towardTable};
     }
     return animator;
 }

@@ -133,6 +133,33 @@ TEST_F(TradeLookTest, TheOpponentsThrownCardsAreLargeAndClearOfItsButtons) {
     }
 }
 
+// The opponent's arm reaches for each of its buttons without covering a card that lies before them
+TEST_F(TradeLookTest, TheOpponentsArmPressesItsButtonsWithoutCoveringItsCards) {
+    OpenEmptyTable();
+    auto card = Instantiate(enemy->Card, &trade->Table->transform());
+    TableCard::SetFace(*card, Assets::GetTexture("card/o1/2"));
+    card->transform().SetPosition({0.0f, -25.9f, 3.4f});   // as far toward the buttons as a throw lands
+    host.Advance(0.5);
+    for (const char* reach : {"isDeny", "isNego", "isDeal"}) {
+        SCOPED_TRACE(reach);
+        enemy->EnemyArm->SetBool(reach, true);
+        host.Advance(1.0);
+        DrawList list;
+        list.Build();
+        const DrawItem* face = list.FindTexture("card/o1/2");
+        ASSERT_TRUE(face);
+        int arm = 0;
+        for (auto& item : list.items)
+            if (item.layer == DrawLayer::World && (item.object == "EnemyArm" || item.object == "Hand")) {
+                ++arm;
+                EXPECT_FALSE(Overlap(item.bounds, face->bounds)) << item.object << " covers the card";
+            }
+        EXPECT_GE(arm, 2) << "the arm and its hand are drawn";
+        enemy->EnemyArm->SetBool(reach, false);
+        host.Advance(1.0);
+    }
+}
+
 // The bar is centred at 0 and fills toward the side that gains, the number beside the fill's end,
 // both inside the bar at any value
 TEST_F(TradeLookTest, TheBalanceFillsFromTheMiddleTowardTheSideThatGains) {
