@@ -543,7 +543,7 @@ void BuildTradeScene() {
     Table table = BuildTable();
     const int opponent = Opponent();
     // The player's arm rests under the tray, out of sight, and reaches up toward the table as a button is pressed
-    c.anim->PlayerArm = Arm("PlayerArm", {0.0f, kTableTop + 1.0f, -15.0f}, 1.0f, Rgb(0.25f, 0.45f, 0.85f));
+    c.anim->PlayerArm = Arm("PlayerArm", {0.0f, kTableTop + 1.0f, -17.0f}, 1.0f, Rgb(0.25f, 0.45f, 0.85f));
     c.anim->EnemyArm = Arm("EnemyArm", {0.0f, kTableTop + 1.0f, 9.5f}, -1.0f, Rgb(0.3f, 0.22f, 0.35f));
     BuildEnemyButtons(*c.enemy, *c.anim);
 

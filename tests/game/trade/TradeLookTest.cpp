@@ -272,6 +272,14 @@ TEST_F(TradeLookTest, TheHintIsAsLargeAsTheButtonsAndAnEmptyTrayShowsNothing) {
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) other += pixels[static_cast<size_t>(y * renderer.width() + x)] != plate;
     EXPECT_EQ(other, 0) << "pixels of something else show in the empty tray";
+    // Whatever of the world lies below the hint line (the player's arm at rest) lies under the tray
+    const Rect line = hint->GetComponent<RectTransform>()->screenRect();
+    for (auto& item : renderer.drawList().items) {
+        if (item.layer != DrawLayer::World || item.bounds.y + item.bounds.height > line.y) continue;
+        EXPECT_GE(item.bounds.x, r.x) << item.object;
+        EXPECT_LE(item.bounds.x + item.bounds.width, r.x + r.width) << item.object;
+        EXPECT_LE(item.bounds.y + item.bounds.height, r.y + r.height) << item.object << " shows above the tray";
+    }
 }
 
 TEST(BalanceReadoutText, SignedWholeNumbers) {
