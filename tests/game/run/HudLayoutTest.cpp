@@ -76,9 +76,9 @@ TEST_F(HudOverRoadTest, NoPartOfTheDisplayCoversTheNextTwoRowsOfGates) {
             float at = 0;
             float best = 1e9f;
             const glm::vec3 p = gate->transform().position();
-            for (float d = 0; d <= gm->spline->length(); d += 1.0f) {
-                const float gap = glm::distance(glm::vec2(gm->spline->Evaluate(d).position.x, gm->spline->Evaluate(d).position.z),
-                                                glm::vec2(p.x, p.z));
+            for (float d = 0; d <= gm->spline->length(); d += 2.0f) {
+                const glm::vec3 q = gm->spline->EvaluatePosition(d);
+                const float gap = glm::distance(glm::vec2(q.x, q.z), glm::vec2(p.x, p.z));
                 if (gap < best) best = gap, at = d;
             }
             gates.emplace_back(at, gate);
