@@ -72,6 +72,7 @@ void ShotTriggers::Look() {
     LookAtRun(now);
     LookAtTrade(now);
     LookAtPanels();
+    LookAtReading(now);
 }
 
 // The first run: its first clear frame with the hint, the settings panel opened over it, its middle

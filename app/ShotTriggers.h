@@ -20,6 +20,9 @@ class SimulatedAds;
 //    size, the epic preview, the character grid and a stage's three cards the first time each is up;
 //  - the trade table once both sides have cards on it, and the trade's closing panel;
 //  - the merge board the first time a dragged token lights its target, and the first "Complete".
+//  - how the run and the trade read (ShotTriggersLook.cpp): the level meter below zero, a reward
+//    gate coming up, the rating prompt, the pack's claim while it waits, and the trade's balance
+//    on each side once the cards have landed.
 class ShotTriggers {
 public:
     ShotTriggers(ScreenshotRecorder& recorder, const SimulatedAds* ads);
@@ -52,6 +55,12 @@ private:
     bool resultTaken_ = false;  // this trade's closing panel
     size_t thrown_ = 0;         // cards on the trade table when last looked
     double lastThrow_ = 0;
+
+    // [SECTION] How the run and the trade read (ShotTriggersLook.cpp); each taken once
+    void LookAtReading(double now);
+    bool belowZeroTaken_ = false, rewardGateTaken_ = false, reviewTaken_ = false, claimWaitTaken_ = false;
+    bool balanceGetTaken_ = false, balanceGiveTaken_ = false;
+    double belowZeroSince_ = -1;   // game clock when the meter went below zero; -1 while it is not
 };
 
 } // namespace velmoro

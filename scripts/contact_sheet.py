@@ -28,6 +28,8 @@ NAMES = {
     "MergeScene": "merge", "pack": "pack reveal", "settings": "settings", "book": "collection book",
     "card": "card, full size", "epic-preview": "epic cards preview", "characters": "characters",
     "cards-of-stage": "stage card preview",
+    "run-below-zero": "run: meter below zero", "reward-gate": "run: reward gate ahead", "review": "rating prompt",
+    "pack-wait": "pack: claim waits", "trade-you-get": "trade: balance, you get", "trade-you-give": "trade: balance, you give",
 }
 
 

@@ -18,7 +18,9 @@ void PaintFrame(Painter& p, int tier);
 
 void PaintGem(Painter& p, glm::vec2 centre, float size);
 void PaintGate(Painter& p, bool positive);
-void PaintReward(Painter& p, int kind);   // 0 gems, 1 card, 2 level, 3 ad
+void PaintReward(Painter& p, int kind);   // 0 gems, 1 card, 2 level, 3 ad; all but the gems carry the ad mark
+void PaintAdMark(Painter& p, glm::vec2 centre, float scale);
+glm::vec2 RewardAdMarkCentre();            // in the reward pictures' pixels (128×128)
 void PaintTrap(Painter& p);
 void PaintJumpPad(Painter& p);
 void PaintTrapButton(Painter& p);

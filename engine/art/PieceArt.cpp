@@ -73,6 +73,28 @@ void PaintGate(Painter& p, bool positive) {
     if (positive) p.Line(c - glm::vec2(0, 14), c + glm::vec2(0, 14), 6, WithAlpha(kWhite, 0.5f));
 }
 
+namespace {
+
+// The top card a reward gate gives: a gold-framed card with a star, centred at c
+void TopCard(Painter& p, glm::vec2 c, float scale) {
+    const glm::vec2 half = glm::vec2(26, 36) * scale;
+    p.RoundRect(c - half, c + half, 6 * scale, C(.2f, .25f, .6f));
+    p.RoundRectOutline(c - half, c + half, 6 * scale, 4 * scale, C(.95f, .8f, .3f));
+    p.Star(c, 18 * scale, 8 * scale, 5, C(.95f, .8f, .3f));
+}
+
+} // namespace
+
+// Where every reward picture but the gems carries the ad mark (the game's one: a green plate with
+// a play sign), so a reward gate says it costs an ad before it is touched
+glm::vec2 RewardAdMarkCentre() { return {100, 26}; }
+
+void PaintAdMark(Painter& p, glm::vec2 c, float scale) {
+    p.RoundRect(c + glm::vec2(-22, -15) * scale, c + glm::vec2(22, 15) * scale, 6 * scale, C(.2f, .7f, .3f));
+    p.RoundRectOutline(c + glm::vec2(-22, -15) * scale, c + glm::vec2(22, 15) * scale, 6 * scale, 2 * scale, kWhite);
+    p.Polygon({c + glm::vec2(-7, -9) * scale, c + glm::vec2(10, 0) * scale, c + glm::vec2(-7, 9) * scale}, kWhite);
+}
+
 void PaintReward(Painter& p, int kind) {
     glm::vec2 size = Size(p), c = size * 0.5f;
     p.Circle(c, size.x * 0.47f, C(1.f, .95f, .8f));
@@ -82,18 +104,19 @@ void PaintReward(Painter& p, int kind) {
             PaintGem(p, c + glm::vec2(-22, 14), 44);
             PaintGem(p, c + glm::vec2(22, 14), 44);
             PaintGem(p, c + glm::vec2(0, -12), 52);
+            return;
+        case 1: TopCard(p, c + glm::vec2(-4, 6), 1.1f); break;   // the top card itself
+        case 2:                                                    // the card goes up to the top
+            TopCard(p, c + glm::vec2(-16, 10), 0.85f);
+            Arrow(p, c + glm::vec2(26, 38), c + glm::vec2(26, -22), 16, C(.2f, .75f, .25f));
             break;
-        case 1:
-            p.RoundRect(c + glm::vec2(-26, -36), c + glm::vec2(26, 36), 6, C(.2f, .25f, .6f));
-            p.RoundRectOutline(c + glm::vec2(-26, -36), c + glm::vec2(26, 36), 6, 4, C(.95f, .8f, .3f));
-            p.Star(c, 18, 8, 5, C(.95f, .8f, .3f));
-            break;
-        case 2: Arrow(p, c + glm::vec2(0, 34), c + glm::vec2(0, -38), 24, C(.2f, .75f, .25f)); break;
-        default:
-            p.RoundRect(c + glm::vec2(-34, -24), c + glm::vec2(34, 24), 8, kInk);
-            p.Polygon({c + glm::vec2(-10, -14), c + glm::vec2(16, 0), c + glm::vec2(-10, 14)}, kWhite);
+        default:                                                   // a video to watch for it
+            p.RoundRect(c + glm::vec2(-40, -20), c + glm::vec2(24, 24), 8, kInk);
+            p.Polygon({c + glm::vec2(-18, -8), c + glm::vec2(6, 2), c + glm::vec2(-18, 12)}, kWhite);
+            TopCard(p, c + glm::vec2(28, 22), 0.6f);
             break;
     }
+    PaintAdMark(p, RewardAdMarkCentre(), 1.0f);
 }
 
 void PaintTrap(Painter& p) {

@@ -112,12 +112,17 @@ void GachaScript::ClickOpenCardPack() {
 
 Routine GachaScript::Open() {
     if (cardPackAnim) cardPackAnim->SetBool("Open", true);
-    if (claimBtn) claimBtn->SetActive(false);
+    ShowClaim(false);
     Feel::PlaySound(art::kSoundReveal);
     co_await WaitForSecondsRealtime{kOpenSeconds * 0.5f};
     ShowReveal(0);
     co_await WaitForSecondsRealtime{kOpenSeconds * 0.5f};
-    if (claimBtn) claimBtn->SetActive(true);
+    ShowClaim(true);
+}
+
+void GachaScript::ShowClaim(bool pressable) {
+    if (claimBtn) claimBtn->SetActive(pressable);
+    if (claimWait) claimWait->SetActive(!pressable);
 }
 
 void GachaScript::ShowReveal(int index) {
@@ -140,15 +145,16 @@ void GachaScript::ShowReveal(int index) {
 }
 
 void GachaScript::OnDisable() {
+    if (claimWait) claimWait->SetActive(false);
     if (claimedPack_) Destroy(claimedPack_);
     claimedPack_ = nullptr;
     ShowReveal(-1);
 }
 
 Routine GachaScript::ClaimDelay() {
-    if (claimBtn) claimBtn->SetActive(false);
+    ShowClaim(false);
     co_await WaitForSeconds{kClaimSeconds};
-    if (claimBtn) claimBtn->SetActive(true);
+    ShowClaim(true);
 }
 
 void GachaScript::ClickClaim() {
@@ -156,7 +162,7 @@ void GachaScript::ClickClaim() {
     case 0:
     case 1:
         ++claimCount;
-        if (claimBtn) claimBtn->SetActive(false);
+        ShowClaim(false);
         if (cardPackAnim) cardPackAnim->SetBool(claimCount == 1 ? "Appear2" : "Appear3", true);
         Feel::PlaySound(art::kSoundReveal, 0.6f);
         ShowReveal(claimCount);
@@ -165,6 +171,7 @@ void GachaScript::ClickClaim() {
     case 2:
         claimCount = 3;
         if (claimBtn) claimBtn->SetActive(false);
+        if (claimWait) claimWait->SetActive(false);
         // The pack is done with; its three cards stay in view until the screen goes
         claimedPack_ = cardPack;
         ShowReveal(-1);
@@ -205,6 +212,7 @@ void GachaScript::Inspect(nlohmann::json& fields) const {
     fields["CardPackSpawnPos"] = name(CardPackSpawnPos);
     fields["openBtn"] = name(openBtn);
     fields["claimBtn"] = name(claimBtn);
+    fields["claimWait"] = name(claimWait);
     fields["RewardPanel"] = name(RewardPanel);
     fields["CamPos"] = name(CamPos);
     nlohmann::json faces = nlohmann::json::array();

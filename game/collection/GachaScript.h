@@ -30,6 +30,7 @@ public:
     Ref<GameObject> CardPackSpawnPos;
     Ref<GameObject> openBtn;          // both buttons hidden until their moment
     Ref<GameObject> claimBtn;
+    Ref<GameObject> claimWait;        // in the claim button's place while it cannot be pressed yet
     Ref<GameObject> RewardPanel;      // the offer of another pack
     Ref<GameObject> CamPos;
     // What the reveal shows of the card in front (all optional): the character's name, a star per
@@ -78,6 +79,8 @@ private:
     void ShowReveal(int index);
     Routine Open();
     Routine ClaimDelay();
+    // The claim button, or its wait cue while it cannot be pressed yet
+    void ShowClaim(bool pressable);
     void RouteOn();
 
     Ref<GameObject> claimedPack_;   // the finished pack, left in view until the screen goes

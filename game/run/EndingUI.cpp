@@ -6,6 +6,7 @@
 #include "engine/platform/Log.h"
 #include "game/ads/ADMob.h"
 #include "game/ads/RewardedAd.h"
+#include "game/content/Strings.h"
 #include "game/core/RewardActions.h"
 #include "game/core/SaveKeys.h"
 #include "game/run/GameManager.h"
@@ -33,7 +34,8 @@ void EndingUI::OnEnable() {
     CardDB& booked = cards.cardDBs[static_cast<size_t>(gm->TmpStageNum != 0 ? gm->TmpStageNum : gm->imageNum)];
     for (int k = 0; k <= booked.currentCardLevel; ++k) ++booked.currentCardAmount[static_cast<size_t>(k)];
 
-    const bool topCard = cards.cardDBs[static_cast<size_t>(gm->imageNum)].currentCardLevel == kTopCardLevel;
+    const int reached = cards.cardDBs[static_cast<size_t>(gm->imageNum)].currentCardLevel;
+    const bool topCard = reached == kTopCardLevel;
     if (img) img->texture = cards.SearchSprite_Result(gm->imageNum);
     if (frameImg) {
         if (auto frame = frameImg->GetComponent<RawImage>()) {
@@ -41,6 +43,11 @@ void EndingUI::OnEnable() {
             frame->texture = cards.frameTexture[topCard ? 3 : 2];
         }
     }
+
+    if (reachedLevel) reachedLevel->text = Text("hud.level", reached + 1);
+    for (size_t i = 0; i < reachedStars.size(); ++i)
+        if (reachedStars[i])
+            reachedStars[i]->color = static_cast<int>(i) < reached ? Color{1.0f, 0.85f, 0.2f, 1} : Color{0.4f, 0.37f, 0.55f, 0.9f};
 
     if (!isComplete && noThanksBtn) {
         noThanksBtn->SetActive(false);

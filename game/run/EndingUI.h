@@ -1,6 +1,10 @@
 #pragma once
+#include <vector>
+
 #include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/TextLabel.h"
 
 namespace velmoro {
 
@@ -18,6 +22,10 @@ public:
     Ref<RawImage> img;            // rewardImg's image, taken when the panel is shown
     Ref<GameObject> noThanksBtn;
     bool isComplete = false;      // false: the no-thanks button shows 2 s (real time) after the panel
+    // Beside the picture, which is the level-2 one even for a card that finished lower: the level
+    // the card really reached, as a badge ("Lv 1") and stars (star i lit from level i + 1)
+    Ref<TextLabel> reachedLevel;
+    std::vector<Ref<Image>> reachedStars;
 
     // On to the next stage: stores the progress and the booked copies, then the trade after the
     // first stage, else the next run (or the merge scene every fifth stage), with an interstitial.

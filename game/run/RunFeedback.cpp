@@ -56,17 +56,53 @@ float MeterFill(int meter, int level) {
     return std::clamp(static_cast<float>(meter) / kMeterPerLevel, 0.0f, 1.0f);
 }
 
+int MeterDebt(int meter, int level) { return level > kTopRunLevel || meter >= 0 ? 0 : -meter; }
+
+namespace {
+const Color kFillColour{0.35f, 0.85f, 1.0f, 1.0f};
+const Color kGold{1.0f, 0.85f, 0.2f, 1.0f};
+const Color kLoss{1.0f, 0.3f, 0.3f, 1.0f};
+
+Color Mix(Color a, Color b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t}; }
+} // namespace
+
 void LevelMeter::Update() {
     auto gm = GameManager::Instance();
     if (!gm || !gm->cardManager) return;
     const int level = gm->cardManager->cardDBs[static_cast<size_t>(gm->imageNum)].currentCardLevel;
+    const float dt = Time::unscaledDeltaTime();
     const float target = MeterFill(gm->gemCount, level);
-    shown_ = first_ ? target : shown_ + (target - shown_) * std::min(1.0f, Time::unscaledDeltaTime() * 10.0f);
+    shown_ = first_ ? target : shown_ + (target - shown_) * std::min(1.0f, dt * 10.0f);
+    if (!first_ && level != level_) {
+        changeLeft_ = kChangeSeconds;
+        changeUp_ = level > level_;
+    } else {
+        changeLeft_ = std::max(0.0f, changeLeft_ - dt);
+    }
     first_ = false;
-    if (fill) fill->SetFillAmount(shown_);
+    level_ = level;
+
+    // A change flashes the bar gold (up) or red (down), fading back over its moment
+    const float flash = changeLeft_ > 0 ? changeLeft_ / kChangeSeconds : 0.0f;
+    if (fill) {
+        fill->SetFillAmount(shown_);
+        fill->color = Mix(kFillColour, changeUp_ ? kGold : kLoss, flash);
+    }
+    if (changeText) {
+        changeText->gameObject().SetActive(changeLeft_ > 0);
+        changeText->text = Text(changeUp_ ? "hud.level_up" : "hud.level_down");
+        changeText->color = changeUp_ ? kGold : kLoss;
+        changeText->color.a = std::min(1.0f, changeLeft_ / 0.3f);
+    }
+    const int debt = MeterDebt(gm->gemCount, level);
+    if (debtMarker) debtMarker->gameObject().SetActive(debt > 0);
+    if (debtText) {
+        debtText->gameObject().SetActive(debt > 0);
+        debtText->text = "-" + std::to_string(debt);
+    }
     if (levelText) levelText->text = Text("hud.level", level + 1);
     for (size_t i = 0; i < stars.size(); ++i)
-        if (stars[i]) stars[i]->color = static_cast<int>(i) < level ? Color{1.0f, 0.85f, 0.2f, 1} : Color{0.2f, 0.2f, 0.3f, 0.7f};
+        if (stars[i]) stars[i]->color = static_cast<int>(i) < level ? kGold : Color{0.2f, 0.2f, 0.3f, 0.7f};
 }
 
 // [SECTION] CardFlip

@@ -33,14 +33,23 @@ private:
 // The fraction of the level meter's bar that is full: the meter's way to the next level, full at
 // the top level (the meter no longer raises it there) and empty below 0
 float MeterFill(int meter, int level);
+// How far below zero the meter stands, as the bar tells it (0 when it is not below); a top card
+// (level 3) no longer follows the meter and owes nothing
+int MeterDebt(int meter, int level);
 
 // The bar and stars over the runner card. It eases toward the controller's meter, so the bar fills
-// and empties as gates move it; the stars light up to the card's level.
+// and empties as gates move it; the stars light up to the card's level. Below zero the empty bar
+// carries a red marker and the number below zero; a level change flashes the bar and says so for
+// a moment.
 class LevelMeter : public Behaviour {
 public:
+    static constexpr float kChangeSeconds = 1.2f;   // real time a level change stays on show
     Ref<Image> fill;
     Ref<TextLabel> levelText;
     std::vector<Ref<Image>> stars;   // star i lights from level i + 1
+    Ref<Image> debtMarker;           // at the bar's empty end, shown below zero
+    Ref<TextLabel> debtText;         // "-5" inside the empty bar
+    Ref<TextLabel> changeText;       // "Level up!" / "Level down" over the meter
 
     float shownFill() const { return shown_; }
     void Update() override;
@@ -48,6 +57,9 @@ public:
 private:
     float shown_ = 0;
     bool first_ = true;
+    int level_ = 0;
+    float changeLeft_ = 0;
+    bool changeUp_ = false;
 };
 
 // Squeezes the card face and back flat and open again, with a flash of light over them

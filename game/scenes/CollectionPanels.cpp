@@ -26,7 +26,8 @@ using game::ui::Stretch;
 // loading overlay and the ad service's panels
 constexpr int kSortingOrder = 15;
 
-const Color kPage{0.13f, 0.11f, 0.22f, 0.97f};
+// Opaque: nothing of the stage shows through a panel
+const Color kPage{0.13f, 0.11f, 0.22f, 1.0f};
 const Color kSlot{0.24f, 0.22f, 0.34f, 1.0f};      // a locked card's plate
 const Color kInset{0.17f, 0.15f, 0.26f, 1.0f};
 const Color kGold{1.0f, 0.8f, 0.3f, 1.0f};
@@ -97,7 +98,7 @@ struct Viewer {
 
 // 0 the hint, 1 the picture (the zoom's target), 2 the close button
 Viewer BuildViewer(Transform& canvas) {
-    auto root = Panel("CardViewer", canvas, Color{0.02f, 0.02f, 0.05f, 0.92f});
+    auto root = Panel("CardViewer", canvas, Color{0.02f, 0.02f, 0.05f, 1.0f});
     Transform& v = root->transform();
     Label("Hint", v, {0, -700}, {1000, 80}, "Pinch to zoom, two fingers to move", 40)->color = kFaint;
     const glm::vec2 size{CardArt::kWidth * 4.6f, CardArt::kHeight * 4.6f};
@@ -311,7 +312,7 @@ Ref<Image> PreviewCard(Transform& parent, int level, float x) {
 }
 
 Ref<ShowThree> BuildPreview(Transform& canvas, const Viewer& viewer) {
-    auto root = Panel("ShowThree", canvas, Color{0.05f, 0.04f, 0.1f, 0.9f});
+    auto root = Panel("ShowThree", canvas, Color{0.05f, 0.04f, 0.1f, 1.0f});
     root->SetActive(false);
     Transform& p = root->transform();
     auto preview = root->AddComponent<ShowThree>();

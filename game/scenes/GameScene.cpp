@@ -33,6 +33,9 @@ using namespace game::ui;
 
 // [SECTION] The heads-up display
 
+// The height of the heads-up display's top bar (canvas units)
+constexpr float kTopBarHeight = 140.0f;
+
 // A full-screen panel that blocks the stage behind it: a plain dim to every corner
 Ref<GameObject> DimPanel(const std::string& name, Transform& parent, bool active) {
     return ObjectOf(Panel(name, parent, Color{0.02f, 0.0f, 0.08f, 0.7f}, active));
@@ -72,11 +75,11 @@ Ref<GameObject> Tutorial(const std::string& name, Transform& parent, const std::
 }
 
 // The gem counter, in the tree game/run/HudLayout.h names
-Ref<GameObject> GemCounter(Transform& hud) {
-    auto counter = Element("gemCounter", hud, {-30, -30}, {320, 110}, kTopRight);
+Ref<GameObject> GemCounter(Transform& bar) {
+    auto counter = Element("gemCounter", bar, {-150, -15}, {230, 110}, kTopRight);
     auto plate = Picture("Plate", counter->transform(), {0, 0}, {0, 0}, art::kButtonBlue, Color::white(), kStretch);
-    Picture("Icon", plate->transform(), {14, 0}, {84, 84}, art::kIconGem, Color::white(), kLeft);
-    auto count = Label("Count", plate->transform(), {40, 0}, {-100, 0}, "0", 56, kStretch);
+    Picture("Icon", plate->transform(), {10, 0}, {72, 72}, art::kIconGem, Color::white(), kLeft);
+    auto count = Label("Count", plate->transform(), {36, 0}, {-84, 0}, "0", 52, kStretch);
     auto countUp = counter->gameObject().AddComponent<GemCountUp>();
     countUp->label = count;
     countUp->plate = Ref<Transform>(plate->transform());
@@ -87,19 +90,27 @@ void BuildHud(UIManager& ui, GameManager& gm) {
     auto hud = RootCanvas("HUD", 0);
     Transform& h = hud->transform();
 
-    auto counter = GemCounter(h);
+    // The top bar: the camera's horizon lies below it, so no button ever stands over the road,
+    // where the next gates come into view. Book, Epic and Pack on the left, the stage title in the
+    // middle, gems and the gear on the right.
+    auto barPlate = Picture("TopBar", h, {0, 0}, {0, kTopBarHeight}, "", Color{0.05f, 0.02f, 0.14f, 0.55f}, kTop);
+    barPlate->raycastTarget = false;
+    barPlate->GetComponent<RectTransform>()->SetAnchors({0, 1}, {1, 1});
+    Transform& bar = barPlate->transform();
+    auto counter = GemCounter(bar);
     // The stage label: "Stage 1" on the first stage
-    ShadowedLabel("StageText", h, {0, -40}, {420, 100}, "", 64, kTop)->gameObject().AddComponent<StageText>();
+    ShadowedLabel("StageText", bar, {-25, -15}, {200, 110}, "", 44, kTop)->gameObject().AddComponent<StageText>();
     DragHintOverlay(h);
 
-    auto collection = TextButton("CollectionButton", h, {30, -30}, {220, 110}, art::kButtonYellow, Text("hud.book"), 44, kTopLeft);
-    auto epic = TextButton("EpicCollectionButton", h, {30, -160}, {220, 110}, art::kButtonYellow, Text("hud.epic"), 44, kTopLeft);
-    auto cardPack = TextButton("CardPackButton", h, {30, -290}, {220, 110}, art::kButtonGreen, Text("hud.pack"), 44, kTopLeft);
+    auto collection = TextButton("CollectionButton", bar, {20, -15}, {150, 110}, art::kButtonYellow, Text("hud.book"), 42, kTopLeft);
+    auto epic = TextButton("EpicCollectionButton", bar, {180, -15}, {150, 110}, art::kButtonYellow, Text("hud.epic"), 42, kTopLeft);
+    auto cardPack = TextButton("CardPackButton", bar, {340, -15}, {150, 110}, art::kButtonGreen, Text("hud.pack"), 42, kTopLeft);
     // Above the banner
-    const float bottomRow = BannerHeight() + 30;
-    auto trade = TextButton("TradeButton", h, {-260, bottomRow}, {300, 130}, art::kButtonGreen, Text("hud.trade"), 44, kBottom);
+    const float bottomRow = BannerHeight() + kHudBottomRowGap;
+    const glm::vec2 bottomButton{300, kHudBottomRowHeight};
+    auto trade = TextButton("TradeButton", h, {-260, bottomRow}, bottomButton, art::kButtonGreen, Text("hud.trade"), 44, kBottom);
     trade->onClick.AddPersistentListener(&ui, &UIManager::StartTrade);
-    auto merge = TextButton("favorBtn", h, {260, bottomRow}, {300, 130}, art::kButtonRed, Text("hud.merge"), 44, kBottom);
+    auto merge = TextButton("favorBtn", h, {260, bottomRow}, bottomButton, art::kButtonRed, Text("hud.merge"), 44, kBottom);
     merge->onClick.AddPersistentListener(&gm, &GameManager::GoToMerge);
 
     auto tutoOne = Tutorial("TutoOneUI", h,
@@ -107,11 +118,14 @@ Text("tutorial.one"));
     auto tutoTwo = Tutorial("tutoTwoUI", h,
 Text("tutorial.two"));
 
-    // The rating prompt, offered once at stage 2
-    auto reviewPanel = DimPanel("ReviewPanel", h, false);
-    Label("Text", reviewPanel->transform(), {0, 160}, {860, 200}, Text("review.text"), 52);
-    auto yes = TextButton("YesButton", reviewPanel->transform(), {-200, -120}, {320, 130}, art::kButtonGreen, Text("review.yes"), 44);
-    auto no = TextButton("NoButton", reviewPanel->transform(), {200, -120}, {320, 130}, art::kButtonGrey, Text("review.no"), 44);
+    // The rating prompt, offered once at stage 2: a sheet of its own with its two buttons, over a
+    // dim deep enough that the stage does not show through
+    auto reviewPanel = ObjectOf(Panel("ReviewPanel", h, Color{0.02f, 0.0f, 0.08f, 0.88f}, false));
+    auto sheet = Picture("Sheet", reviewPanel->transform(), {0, 0}, {900, 600}, "", Color{0.96f, 0.95f, 0.99f, 1.0f});
+    Picture("Stars", sheet->transform(), {0, 190}, {120, 120}, art::kIconStar)->raycastTarget = false;
+    Label("Text", sheet->transform(), {0, 20}, {820, 200}, Text("review.text"), 52)->color = Color{0.12f, 0.1f, 0.2f, 1.0f};
+    auto yes = TextButton("YesButton", sheet->transform(), {-200, -190}, {320, 130}, art::kButtonGreen, Text("review.yes"), 44);
+    auto no = TextButton("NoButton", sheet->transform(), {200, -190}, {320, 130}, art::kButtonGrey, Text("review.no"), 44);
     auto review = reviewPanel->AddComponent<ReviewPanel>();
     review->yesBtn = yes;
     review->noBtn = no;
@@ -156,6 +170,8 @@ Text("tutorial.two"));
     trade->gameObject().AddComponent<AddAdToAllButtons>();
     merge->gameObject().AddComponent<AddAdToAllButtons>();
     BuildSettingsPanel(h);
+    // The tutorials and the rating prompt cover the whole display, the gear included
+    for (auto* panel : {&tutoOne, &tutoTwo, &reviewPanel}) (*panel)->transform().SetAsLastSibling();
     AddClickSounds(*hud);
 }
 

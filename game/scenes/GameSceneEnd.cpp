@@ -24,6 +24,7 @@
 #include "game/run/UIManager.h"
 #include "game/scenes/SceneContent.h"
 #include "game/scenes/UiBuild.h"
+#include "game/util/PulsingTweener.h"
 
 namespace velmoro::game {
 
@@ -47,6 +48,21 @@ CardView BuildCardView(Transform& parent, glm::vec2 pos) {
     return {ObjectOf(picture), ObjectOf(frame)};
 }
 
+// The level the card really reached, beside its picture: a caption, a badge and three stars
+void BuildReachedLevel(EndingUI& ending, Transform& panel, glm::vec2 pos) {
+    auto column = Element("ReachedLevel", panel, pos, {260, 320});
+    Transform& c = column->transform();
+    Label("Caption", c, {0, 120}, {260, 60}, Text("result.your_card"), 36);
+    auto badge = Picture("Badge", c, {0, 20}, {220, 110}, art::kButtonBlue);
+    badge->raycastTarget = false;
+    ending.reachedLevel = Label("Level", badge->transform(), {0, 0}, {0, 0}, "", 60, kStretch);
+    for (int i = 0; i < 3; ++i) {
+        auto star = Picture("Star" + std::to_string(i + 1), c, {-76.0f + 76.0f * i, -100}, {70, 70}, art::kIconStar);
+        star->raycastTarget = false;
+        ending.reachedStars.push_back(star);
+    }
+}
+
 // Fills one of the panels the heads-up display reserved, on the result canvas. `next` is what
 // continue and no-thanks lead to: the card pack progress panel.
 Ref<EndingUI> BuildResultPanel(const Ref<GameObject>& panel, Transform& canvas, const std::string& title,
@@ -54,16 +70,19 @@ Ref<EndingUI> BuildResultPanel(const Ref<GameObject>& panel, Transform& canvas, 
     panel->transform().SetParent(&canvas, false);
     panel->GetComponent<Image>()->sprite = nullptr;   // a plain dim over the whole screen
     Transform& p = panel->transform();
-    Label("Title", p, {0, 760}, {960, 140}, title, 96);
-    CardView card = BuildCardView(p, {0, 220});
-    Label("Booked", p, {0, -180}, {960, 80}, Text("result.booked"), 40);
-
+    Label("Title", p, {0, 735}, {960, 130}, title, 96);
+    CardView card = BuildCardView(p, {-110, 330});
     auto ending = panel->AddComponent<EndingUI>();
-    auto epic = TextButton("EpicCardButton", p, {0, -380}, {640, 150}, art::kButtonYellow, Text("result.epic"), 48);
+    BuildReachedLevel(*ending, p, {330, 400});
+    Label("Booked", p, {0, -50}, {960, 80}, Text("result.booked"), 40);
+
+    auto epic = TextButton("EpicCardButton", p, {0, -200}, {640, 150}, art::kButtonYellow, Text("result.epic"), 48);
     epic->onClick.AddPersistentListener(ending.get(), &EndingUI::RequestEpicCard);
-    auto proceed = TextButton("ContinueButton", p, {0, -580}, {520, 140}, art::kButtonGreen, Text("result.continue"), 48);
-    // Clear of the banner, with a finger's margin
-    auto noThanks = TextButton("NoThanksButton", p, {0, BannerHeight() + 30}, {360, 100}, art::kButtonGrey, Text("common.no_thanks"), 48,
+    auto proceed = TextButton("ContinueButton", p, {0, -380}, {520, 140}, art::kButtonGreen, Text("result.continue"), 48);
+    // It declines the full card and goes on; it stands clear of the banner and of the heads-up
+    // display's bottom row, which shows dimmed under the panel, by more than a finger's margin
+    const float noThanksBottom = BannerHeight() + kHudBottomRowGap + kHudBottomRowHeight + 50;
+    auto noThanks = TextButton("NoThanksButton", p, {0, noThanksBottom}, {460, 100}, art::kButtonGrey, Text("result.no_thanks"), 44,
                                kBottom);
     // Continue and no-thanks both lead on to the card pack progress, over the heads-up display
     for (const auto& button : {proceed, noThanks}) {
@@ -232,6 +251,15 @@ Ref<GachaScript> BuildCardPackScreen(UIManager& ui, const Ref<EndingUI>& ending)
     claim->onClick.AddPersistentListener(script.get(), &GachaScript::ClickClaim);
     open->gameObject().SetActive(false);
     claim->gameObject().SetActive(false);
+    // While the next card is on its way the claim button's place says so: a grey plate that pulses
+    auto wait = Picture("ClaimWait", g, {0, -700}, {520, 150}, art::kButtonGrey);
+    wait->raycastTarget = false;
+    Label("Label", wait->transform(), {0, 0}, {0, 0}, Text("pack.wait"), 48, kStretch);
+    auto pulse = wait->gameObject().AddComponent<PulsingTweener>();
+    pulse->pulsingPower = 1.05f;
+    pulse->Duration = 0.5f;
+    wait->gameObject().SetActive(false);
+    script->claimWait = ObjectOf(wait);
 
     // The offer of another pack, over the screen; its decline button is held back 2 s
     const Ref<GameObject>& reward = ui.RewardPanel;

@@ -25,6 +25,12 @@ namespace velmoro::game {
 //   heads-up "CardPackButton" → a pack for a rewarded ad (GameManager::CardPackButton)
 void BuildStageEnd(UIManager& ui, GameManager& gm);
 
+// The heads-up display's bottom row (Trade, Merge), in canvas units: it starts this far above the
+// banner and is this tall. The result panels keep their buttons clear of it, as it shows dimmed
+// under them.
+inline constexpr float kHudBottomRowGap = 30.0f;
+inline constexpr float kHudBottomRowHeight = 130.0f;
+
 // Every button under `root`, shown or hidden, ticks when pressed (as the sound setting allows)
 void AddClickSounds(GameObject& root);
 

@@ -25,11 +25,15 @@ namespace {
 // The card: 3.84×5.12 world units
 const glm::vec3 kCardSize{3.84f, 5.12f, 1.0f};
 
+// Low enough that the horizon, and with it the far end of the road where the next gates come into
+// view, lies below the heads-up display's top bar
+constexpr float kCameraPitch = 24.0f;
+
 Ref<GameObject> BuildCamera(Transform& runner) {
     auto camera = GameObject::Create("Main Camera", &runner);
     camera->tag = "MainCamera";
     camera->transform().SetLocalPosition({0, 14, -20});
-    camera->transform().SetLocalEulerAngles({28, 0, 0});
+    camera->transform().SetLocalEulerAngles({kCameraPitch, 0, 0});
     camera->AddComponent<Camera>();
     camera->AddComponent<CameraShake>();
     return camera;
@@ -130,6 +134,15 @@ void BuildLevelMeter(Transform& runner) {
     shadow->color = Color{0.05f, 0.02f, 0.12f, 0.9f};
     levelMeter->levelText = ui::Label("Level", m, {-88, 24}, {96, 44}, "", 34);
     shadow->gameObject().AddComponent<LabelShadow>()->source = levelMeter->levelText;
+    // Below zero: a red marker at the empty end and the number below zero inside the bar
+    levelMeter->debtMarker = ui::Picture("DebtMarker", m, {-110, -18}, {16, 40}, "", Color{1.0f, 0.25f, 0.25f, 1.0f});
+    levelMeter->debtText = ui::Label("Debt", m, {0, -18}, {200, 34}, "", 30);
+    levelMeter->debtText->color = Color{1.0f, 0.55f, 0.5f, 1.0f};
+    // A level change says so over the meter for a moment
+    levelMeter->changeText = ui::Label("LevelChange", m, {0, 80}, {320, 56}, "", 44);
+    for (GameObject* part : {&levelMeter->debtMarker->gameObject(), &levelMeter->debtText->gameObject(),
+                             &levelMeter->changeText->gameObject()})
+        part->SetActive(false);
     for (int i = 0; i < 3; ++i)
         levelMeter->stars.push_back(ui::Picture("Star" + std::to_string(i + 1), m, {-4.0f + 44.0f * i, 24}, {44, 44}, art::kIconStar));
 }

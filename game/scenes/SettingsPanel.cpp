@@ -118,8 +118,8 @@ ConsentErrorPopup BuildConsentErrorPopup() {
 void BuildSettingsPanel(Transform& hud) {
     ScriptMethods::Register<ADMob>("InitializeAds", &ADMob::InitializeAds);
 
-    // The gear under the gem counter
-    auto open = Picture("SettingsButton", hud, {455, 745}, {110, 110}, art::kButtonBlue);
+    // The gear at the right end of the top bar, beside the gem counter
+    auto open = Picture("SettingsButton", hud, {-20, -15}, {110, 110}, art::kButtonBlue, Color::white(), ui::kTopRight);
     auto openButton = open->gameObject().AddComponent<Button>();
     openButton->targetGraphic = open;
     Picture("Icon", open->transform(), {0, 0}, {76, 76}, art::kIconSettings)->raycastTarget = false;

@@ -58,21 +58,24 @@ const char* const kSpeech[] = {"trade.say_calm", "trade.say_thinking", "trade.sa
 
 constexpr float kTableTop = -26.0f;
 constexpr glm::vec3 kTableSize{14.0f, 1.0f, 14.0f};
-constexpr glm::vec3 kPlayerThrowPoint{0.0f, -23.0f, -8.0f};
-constexpr glm::vec3 kPlayerGroundPoint{0.0f, kTableTop, -3.0f};
-constexpr glm::vec3 kEnemyThrowPoint{0.0f, -23.0f, 8.0f};
-constexpr glm::vec3 kEnemyGroundPoint{0.0f, kTableTop, 3.0f};
+constexpr glm::vec3 kPlayerThrowPoint{0.0f, -23.0f, -5.5f};
+constexpr glm::vec3 kPlayerGroundPoint{0.0f, kTableTop, -0.5f};
+constexpr glm::vec3 kEnemyThrowPoint{0.0f, -23.0f, 5.5f};
+constexpr glm::vec3 kEnemyGroundPoint{0.0f, kTableTop, 0.5f};
 // High over the player's edge, looking steeply down: the whole table sits between the HUD at the
 // foot of the screen and the balance at the top, the near edge just above the hint line, and the
 // opponent's portrait stands behind the far edge
 constexpr glm::vec3 kCameraPosition{0.0f, 5.0f, -17.0f};
 constexpr float kCameraTilt = 68.0f;
-constexpr float kEnemyButtonsZ = 6.0f;
+constexpr float kEnemyButtonsZ = 6.4f;
+// How far an arm reaches in toward the table from its rest, to its side's buttons
+constexpr float kArmReach = 1.0f;
 // The opponent's medallion behind the far edge, square to the camera
 constexpr glm::vec3 kPortraitPosition{0.0f, kTableTop + 1.5f, 10.5f};
 constexpr float kPortraitSize = 5.2f;
-// A card is 2 × 3 units (the pictures are 2:3 portraits) and thin
-constexpr glm::vec2 kCardSize{2.0f, 3.0f};
+// A card is 2.8 × 4.2 units (the pictures are 2:3 portraits, a fifth of the table's width, so the
+// character and its stars read at a glance) and thin
+constexpr glm::vec2 kCardSize{2.8f, 4.2f};
 constexpr float kCardThickness = 0.05f;
 
 // The foot of the HUD, from the banner up: the tray, its switches, the action buttons (canvas units)
@@ -84,6 +87,10 @@ float SwitchBottom() { return TrayBottom() + kTrayHeight + kGap; }
 float ActionBottom() { return SwitchBottom() + kSwitchHeight + kGap; }
 constexpr float kActionHeight = 120.0f;
 float HintBottom() { return ActionBottom() + kActionHeight + 4.0f; }
+constexpr float kHintHeight = 56.0f;
+// The size of every caption at the foot: action buttons, tray tabs and the hint line
+constexpr float kCaptionSize = 40.0f;
+const Color kTrayColour{0.11f, 0.07f, 0.05f, 1.0f};
 
 const char* const kButtonNames[] = {"Deny", "Nego", "Deal"};
 const char* const kArmParameters[] = {"isDeny", "isNego", "isDeal"};
@@ -108,8 +115,8 @@ Ref<GameObject> Point(const std::string& name, glm::vec3 position) {
     return go;
 }
 
-// [SECTION] Card templates: a body lying flat (face up), the face mesh as child 0 and the frame
-// sprite as child 1, just above the face
+// [SECTION] Card templates: a body lying flat (face up), the face mesh as child 0, the frame
+// sprite as child 1, just above the face, and the card's back as child 2
 
 Prefab CardTemplate(const std::string& name, Color tint) {
     return Prefab{name, [name, tint] {
@@ -134,6 +141,15 @@ Prefab CardTemplate(const std::string& name, Color tint) {
         sprite->size = kCardSize;
         sprite->sortingOrder = 1;
         sprite->SetEnabled(false);
+
+        // The card's back, facing the other way: a card turned over (the scam card shown up to
+        // the opponent at the end of a deal) is still a card, never an empty frame
+        auto back = GameObject::Create("Back", &card->transform());
+        back->transform().SetLocalPosition({0.0f, 0.0f, 0.01f});
+        back->transform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
+        auto backMesh = back->AddComponent<MeshRenderer>();
+        backMesh->size = {kCardSize.x, kCardSize.y, 1.0f};
+        backMesh->material().mainTexture = Assets::GetTexture(art::kCardBack, CardArt::kWidth, CardArt::kHeight);
         return card;
     }};
 }
@@ -196,7 +212,8 @@ Ref<Animator> Arm(const std::string& name, glm::vec3 position, float towardTable
         auto pose = arm->AddComponent<PoseDriver>();
         pose->animator = animator;
         pose->parameter = kArmParameters[i];
-        pose->position = {3.0f * static_cast<float>(i - 1) * towardTable, -0.3f, 3.0f * towardTable};
+        // Just far enough for the hand to rest on the button, never on over the cards
+        pose->position = {3.0f * static_cast<float>(i - 1) * towardTable, -0.3f, kArmReach * towardTable};
     }
     return animator;
 }
@@ -359,25 +376,22 @@ void BuildOpponent(Transform& canvas, const Ref<TradeManager>& trade, const Ref<
 
 // [SECTION] The heads-up display
 
-// Balance: the opponent's offer minus the player's; it only shows, it cannot be dragged
+// Balance: the opponent's offer minus the player's, as a bar centred at 0 that fills toward the
+// side that gains; it only shows, it cannot be dragged
 Ref<ValueSlider> BuildBalance(Transform& canvas) {
-    auto back = Picture("ValueSlider", canvas, {0, 860}, {800, 40}, "", Rgb(0.2f, 0.2f, 0.25f));
+    const float halfWidth = 400.0f;
+    auto back = Picture("ValueSlider", canvas, {0, 860}, {2 * halfWidth, 40}, "", Rgb(0.2f, 0.2f, 0.25f));
     back->raycastTarget = false;
-    auto fill = Picture("Fill", back->transform(), {0, 0}, {0, 0}, "", Rgb(0.95f, 0.75f, 0.2f), kStretch);
+    auto fill = Picture("Fill", back->transform(), {0, 0}, {0, 28}, "", Rgb(0.45f, 1.0f, 0.5f));
     fill->raycastTarget = false;
-    auto handle = Picture("Handle", back->transform(), {0, 0}, {40, 70}, art::kButtonYellow);
-    handle->raycastTarget = false;
     auto slider = back->gameObject().AddComponent<Slider>();
     slider->SetMinValue(-ValueSlider::kLimit);
     slider->SetMaxValue(ValueSlider::kLimit);
     slider->SetValue(0.0f);
-    slider->fillRect = fill->rectTransform();
-    slider->handleRect = handle->rectTransform();
     slider->SetInteractable(false);
     auto valueSlider = back->gameObject().AddComponent<ValueSlider>();
     valueSlider->slider = slider;
     // Marks at the even point and where the opponent starts to weigh up (and past it, to lose patience)
-    const float halfWidth = 400.0f;
     for (int mark : {-4, 0, 4}) {
         const float x = halfWidth * static_cast<float>(mark) / ValueSlider::kLimit;
         auto tick = Picture("Mark" + std::to_string(mark), back->transform(), {x, 0}, {mark == 0 ? 8.0f : 6.0f, 56},
@@ -386,12 +400,18 @@ Ref<ValueSlider> BuildBalance(Transform& canvas) {
         Label("MarkLabel" + std::to_string(mark), canvas, {x, 920}, {80, 36}, BalanceReadout::Text(static_cast<float>(mark)),
               24.0f);
     }
-    handle->transform().SetAsLastSibling();
     Label("GiveLabel", canvas, {-330, 800}, {240, 50}, Text("trade.you_give"), 30.0f);
     Label("GetLabel", canvas, {330, 800}, {240, 50}, Text("trade.you_get"), 30.0f);
     auto readout = back->gameObject().AddComponent<BalanceReadout>();
     readout->slider = slider;
-    readout->label = Label("Balance", canvas, {0, 795}, {200, 60}, "0", 48.0f);
+    readout->fill = fill;
+    readout->halfWidth = halfWidth;
+    // The number rides beside the end of the fill, on a dark plate so it reads over the marks
+    auto plate = Picture("BalancePlate", back->transform(), {0, 0}, {96, 60}, "", Rgb(0.12f, 0.12f, 0.16f));
+    plate->raycastTarget = false;
+    auto number = Label("Balance", plate->transform(), {0, 0}, {0, 0}, "0", 44.0f, kStretch);
+    readout->label = number;
+    readout->tag = plate->rectTransform();
     return valueSlider;
 }
 
@@ -402,7 +422,7 @@ void BuildActionButtons(Transform& canvas, const Ref<TradeManager>& trade, AnimM
                                                              &TradeManager::Deal};
     for (int i = 0; i < 3; ++i) {
         auto button = TextButton(kButtonNames[i], canvas, {300.0f * static_cast<float>(i - 1), ActionBottom()},
-                                 {280, kActionHeight}, sprites[i], Text(text::kActions[i]), 40.0f, kBottom);
+                                 {280, kActionHeight}, sprites[i], Text(text::kActions[i]), kCaptionSize, kBottom);
         auto animator = PushAnimator(button->gameObject(), {0.0f, -1.0f, 0.0f}, 12.0f);
         anim.PlayerBtns.push_back(animator);
         auto action = actions[i];
@@ -420,8 +440,8 @@ Ref<GameObject> BuildTrays(Transform& canvas, TradeUIManager& switcher, const Pr
     tabs->normal = Assets::GetSprite(art::kButtonBlue);
     Ref<GameObject> trays[4];
     for (int level = 0; level < 4; ++level) {
-        auto tray = Picture(kTrayNames[level], canvas, {0, TrayBottom()}, {1080, kTrayHeight}, "", Color{0, 0, 0, 0.45f},
-                            kBottom);
+        // Opaque: nothing of the table's world (the player's arm at rest) shows through an empty tray
+        auto tray = Picture(kTrayNames[level], canvas, {0, TrayBottom()}, {1080, kTrayHeight}, "", kTrayColour, kBottom);
         auto contents = Stretch("Contents", tray->transform());
         auto grid = contents->gameObject().AddComponent<GridLayoutGroup>();
         grid->cellSize = {110, 165};
@@ -449,7 +469,7 @@ Ref<GameObject> BuildTrays(Transform& canvas, TradeUIManager& switcher, const Pr
     for (int i = 0; i < 4; ++i) {
         auto button = TextButton(std::string(kTrayNames[i]) + "Button", canvas,
                                  {-390.0f + 260.0f * static_cast<float>(i), SwitchBottom()}, {240, kSwitchHeight},
-                                 art::kButtonBlue, Text(text::kTrayTabs[i]), 40.0f, kBottom);
+                                 art::kButtonBlue, Text(text::kTrayTabs[i]), kCaptionSize, kBottom);
         button->onClick.AddPersistentListener(&switcher, switches[i]);
         tabs->trays.push_back(trays[i]);
         tabs->tabs.push_back(button->gameObject().GetComponent<Image>());
@@ -460,6 +480,8 @@ Ref<GameObject> BuildTrays(Transform& canvas, TradeUIManager& switcher, const Pr
 void BuildScamButton(Transform& canvas, const Ref<GameObject>& firstTray, TradeUIManager& switcher) {
     auto button = TextButton("ScamButton", canvas, {-380, 560}, {220, 110}, art::kButtonGreen, Text("trade.scam"), 40.0f);
     Picture("AdIcon", button->transform(), {-80, 40}, {50, 50}, art::kIconAd)->raycastTarget = false;
+    // What it gives, under it (the hint line keeps to the deal)
+    Label("Caption", button->transform(), {0, -90}, {300, 50}, Text("trade.scam_caption"), 30.0f);
     auto scam = button->gameObject().AddComponent<TradingScam>();
     scam->scroll = firstTray;
     button->onClick.AddPersistentListener(scam.get(), &TradingScam::CallGenerateScam);
@@ -474,8 +496,8 @@ Ref<GameObject> FullScreenPanel(const std::string& name, Transform& canvas) {
 Ref<TradingEndingUI> BuildResultPanel(Transform& canvas) {
     auto result = FullScreenPanel("EndingUI", canvas);
     Transform& r = result->transform();
-    Label("Title", r, {0, 520}, {900, 100}, "Trade complete!", 64.0f);
-    Label("Subtitle", r, {0, 420}, {900, 60}, "You received", 40.0f);
+    Label("Title", r, {0, 520}, {900, 100}, Text("trade.result_title"), 64.0f);
+    Label("Subtitle", r, {0, 420}, {900, 60}, Text("trade.result_subtitle"), 40.0f);
     auto content = Element("Content", r, {0, 40}, {900, 620});
     auto grid = content->gameObject().AddComponent<GridLayoutGroup>();
     grid->cellSize = {160, 240};
@@ -490,7 +512,7 @@ Ref<TradingEndingUI> BuildResultPanel(Transform& canvas) {
     drag->ImagePosition = Ref<Transform>(content->transform());
     drag->min = -300.0f;
     drag->max = 300.0f;
-    TextButton("GoRunButton", r, {0, -560}, {420, 130}, art::kButtonGreen, "Continue", 40.0f)
+    TextButton("GoRunButton", r, {0, -560}, {420, 130}, art::kButtonGreen, Text("result.continue"), 40.0f)
         ->onClick.AddPersistentListener(ending.get(), &TradingEndingUI::GoRun);
     result->SetActive(false);
     return ending;
@@ -500,9 +522,9 @@ Ref<TradingEndingUI> BuildResultPanel(Transform& canvas) {
 Ref<GameObject> BuildFailedPanel(Transform& canvas, TradingEndingUI& ending) {
     auto failed = FullScreenPanel("TradeFailedUI", canvas);
     Transform& f = failed->transform();
-    Label("Title", f, {0, 300}, {900, 100}, "No deal", 64.0f);
-    Label("Message", f, {0, 160}, {900, 60}, "The trade was called off.", 40.0f);
-    TextButton("GoRunButton", f, {0, -200}, {420, 130}, art::kButtonGreen, "Back to the run", 40.0f)
+    Label("Title", f, {0, 300}, {900, 100}, Text("trade.failed_title"), 64.0f);
+    Label("Message", f, {0, 160}, {900, 60}, Text("trade.failed_message"), 40.0f);
+    TextButton("GoRunButton", f, {0, -200}, {420, 130}, art::kButtonGreen, Text("trade.back_to_run"), 40.0f)
         ->onClick.AddPersistentListener(&ending, &TradingEndingUI::GoRun);
     failed->SetActive(false);
     return failed;
@@ -520,7 +542,8 @@ void BuildTradeScene() {
     BuildCamera();
     Table table = BuildTable();
     const int opponent = Opponent();
-    c.anim->PlayerArm = Arm("PlayerArm", {0.0f, kTableTop + 1.0f, -12.5f}, 1.0f, Rgb(0.25f, 0.45f, 0.85f));
+    // The player's arm rests under the tray, out of sight, and reaches up toward the table as a button is pressed
+    c.anim->PlayerArm = Arm("PlayerArm", {0.0f, kTableTop + 1.0f, -17.0f}, 1.0f, Rgb(0.25f, 0.45f, 0.85f));
     c.anim->EnemyArm = Arm("EnemyArm", {0.0f, kTableTop + 1.0f, 9.5f}, -1.0f, Rgb(0.3f, 0.22f, 0.35f));
     BuildEnemyButtons(*c.enemy, *c.anim);
 
@@ -532,7 +555,9 @@ void BuildTradeScene() {
     c.enemy->SmileEmoji = EmojiFrames("SmileEmoji", canvas, art::kEmojiSmile);
     c.enemy->AngryEmoji = EmojiFrames("AngryEmoji", canvas, art::kEmojiAngry);
     BuildActionButtons(canvas, c.trade, *c.anim);
-    Label("Hint", canvas, {0, HintBottom()}, {1060, 44}, Text("trade.hint"), 28.0f, kBottom)->color = Rgb(1.0f, 0.93f, 0.7f);
+    // As large as the button captions
+    Label("Hint", canvas, {0, HintBottom()}, {1060, kHintHeight}, Text("trade.hint"), kCaptionSize, kBottom)->color =
+        Rgb(1.0f, 0.93f, 0.7f);
     Prefab cardTemplate = CardTemplate("TradeCard", Color::white());
     auto firstTray = BuildTrays(canvas, *c.switcher, cardTemplate, table);
     BuildScamButton(canvas, firstTray, *c.switcher);

@@ -1,5 +1,7 @@
 #include "game/trade/TradeLook.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
@@ -73,8 +75,28 @@ std::string BalanceReadout::Text(float balance) {
 void BalanceReadout::Update() {
     if (!slider || !label) return;
     const float v = slider->value();
+    if (v == shown_) return;   // laid out only when it changes
+    shown_ = v;
     label->text = Text(v);
     label->color = v > 0.5f ? gain : (v < -0.5f ? loss : even);
+
+    const float limit = std::max(std::abs(slider->minValue()), std::abs(slider->maxValue()));
+    const float length = limit > 0 ? std::min(1.0f, std::abs(v) / limit) * halfWidth : 0.0f;
+    const float side = v < 0 ? -1.0f : 1.0f;
+    if (fill) {
+        auto rect = fill->rectTransform();
+        rect->SetPivot({v < 0 ? 1.0f : 0.0f, 0.5f});
+        rect->SetSizeDelta({length, rect->sizeDelta().y});
+        rect->SetAnchoredPosition({0.0f, 0.0f});
+        fill->color = v < 0 ? loss : gain;
+        fill->gameObject().SetActive(length > 0.5f);
+    }
+    // Beside the end of the fill, on the bar; near the bar's end it moves in over the fill
+    if (auto rect = tag ? tag : label->GetComponent<RectTransform>()) {
+        const float half = rect->sizeDelta().x * 0.5f;
+        const float x = std::min(length + half + 8.0f, halfWidth - half);
+        rect->SetAnchoredPosition({side * x, rect->anchoredPosition().y});
+    }
 }
 
 // [SECTION] The tray tabs

@@ -46,15 +46,23 @@ private:
     int stateSeen_ = 0;
 };
 
-// The balance as a number beside the slider: "+3" when the player would get more than they give
+// The balance as a bar centred at 0 that fills toward the side that gains ("you give" to the left,
+// "you get" to the right) with the number beside the end of the fill: "+3" when the player would get
+// more than they give. The fill and the number stay inside the bar at any value.
 class BalanceReadout : public Behaviour {
 public:
     Ref<Slider> slider;
     Ref<TextLabel> label;
+    Ref<Image> fill;          // hung on the bar's centre; its width and side follow the balance
+    Ref<RectTransform> tag;   // what rides beside the fill's end: the number's plate (none: the label)
+    float halfWidth = 400;    // of the bar, canvas units
     Color even = Color::white(), gain{0.45f, 1.0f, 0.5f, 1.0f}, loss{1.0f, 0.5f, 0.45f, 1.0f};
 
     void Update() override;
     static std::string Text(float balance);
+
+private:
+    float shown_ = 1e9f;   // the value last laid out
 };
 
 // Marks the tab of the tray that is shown: its plate and a little lift

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/art/ArtBook.h"
+#include "engine/art/ArtParts.h"
 #include "engine/art/Painter.h"
 
 using namespace velmoro;
@@ -124,4 +125,27 @@ TEST_F(ArtBookTest, EachCharacterAndLevelHasItsOwnPictureAndFramesShowTheCardThr
     // Card pictures are opaque to the edge: the frame, not the picture, makes the border
     TexturePtr card = Assets::FindTexture(PlayerCard(5, 0));
     EXPECT_EQ(UnpackColor(card->pixels.front()).a, 1.0f);
+}
+
+// Each picture a reward gate cycles through says what it costs and what it gives: the ad mark in
+// its corner and the top card
+TEST_F(ArtBookTest, EveryRewardGatePictureCarriesTheAdMarkAndTheTopCard) {
+    PaintArtBook();
+    auto near = [](Color a, Color b) {
+        return std::abs(a.r - b.r) < 0.05f && std::abs(a.g - b.g) < 0.05f && std::abs(a.b - b.b) < 0.05f && a.a > 0.95f;
+    };
+    const Color markGreen{0.2f, 0.7f, 0.3f, 1.0f}, cardBlue{0.2f, 0.25f, 0.6f, 1.0f};
+    for (const char* name : {kRewardCard, kRewardLevel, kRewardAd}) {
+        SCOPED_TRACE(name);
+        TexturePtr t = Assets::FindTexture(name);
+        ASSERT_TRUE(t);
+        auto at = [&](int x, int y) { return UnpackColor(t->pixels[static_cast<size_t>(y) * t->width + x]); };
+        const glm::ivec2 mark = glm::ivec2(detail::RewardAdMarkCentre()) + glm::ivec2(-16, -9);
+        for (int dy = 0; dy < 3; ++dy)
+            for (int dx = 0; dx < 3; ++dx) EXPECT_TRUE(near(at(mark.x + dx, mark.y + dy), markGreen)) << "no ad mark";
+        int card = 0;
+        for (int y = 0; y < t->height; ++y)
+            for (int x = 0; x < t->width; ++x) card += near(at(x, y), cardBlue);
+        EXPECT_GT(card, 300) << "no top card";
+    }
 }

@@ -131,10 +131,13 @@ TEST_F(CardPackTest, RevealWaitsForEachCardAndTheLastClaimRoutesOn) {
         EXPECT_TRUE(anim->GetBool("Open"));
         EXPECT_FALSE(Shown("OpenButton"));
         Time::SetTimeScale(0);   // the opening waits in real time
+        // Until the claim can be pressed, its place shows the wait cue, never an empty spot
         host.Advance(4.9);
         EXPECT_FALSE(Shown("ClaimButton"));
+        EXPECT_TRUE(Shown("ClaimWait"));
         host.Advance(0.15);
         EXPECT_TRUE(Shown("ClaimButton"));
+        EXPECT_FALSE(Shown("ClaimWait"));
         Time::SetTimeScale(1);
         for (const char* reveal : {"Appear2", "Appear3"}) {
             ASSERT_TRUE(Press("ClaimButton"));
@@ -142,10 +145,13 @@ TEST_F(CardPackTest, RevealWaitsForEachCardAndTheLastClaimRoutesOn) {
             EXPECT_FALSE(Shown("ClaimButton"));
             host.Advance(1.9);
             EXPECT_FALSE(Shown("ClaimButton"));
+            EXPECT_TRUE(Shown("ClaimWait"));
             host.Advance(0.15);
+            EXPECT_FALSE(Shown("ClaimWait"));
         }
         LogCapture log;
         ASSERT_TRUE(Press("ClaimButton"));
+        EXPECT_FALSE(Shown("ClaimWait")) << "nothing left to wait for";
         EXPECT_FALSE(gacha.cardPack);
         EXPECT_EQ(gacha.claimCount, 0);
         EXPECT_TRUE(gacha.Cards.empty());

@@ -6,6 +6,7 @@
 
 #include "engine/anim/ParticleSystem.h"
 #include "game/collection/GachaScript.h"
+#include "game/ads/BannerArea.h"
 #include "game/run/Nothanks.h"
 #include "tests/game/run/StageEndFixture.h"
 
@@ -64,11 +65,13 @@ TEST_F(StageEndTest, ResultPanelFollowsTheLevelReachedAndBooksOneCopyOfEachLevel
         int level;
         bool engind;   // EngindUI, else EndingUITwo
         const char *picture, *frame;
+        const char* reached;   // the badge beside the picture
+        int litStars;
     };
-    const Case cases[] = {{0, false, "card/p0/2", "frame/2"},
-                          {1, false, "card/p0/2", "frame/2"},
-                          {2, true, "card/p0/2", "frame/2"},
-                          {3, true, "card/p0/3", "frame/3"}};
+    const Case cases[] = {{0, false, "card/p0/2", "frame/2", "Lv 1", 0},
+                          {1, false, "card/p0/2", "frame/2", "Lv 2", 1},
+                          {2, true, "card/p0/2", "frame/2", "Lv 3", 2},
+                          {3, true, "card/p0/3", "frame/3", "Lv 4", 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level));
         temp.store().Clear();
@@ -85,6 +88,12 @@ TEST_F(StageEndTest, ResultPanelFollowsTheLevelReachedAndBooksOneCopyOfEachLevel
         EXPECT_FALSE(other->activeSelf());
         EXPECT_EQ(TextureOf(Ending(shown)->rewardImg), c.picture);
         EXPECT_EQ(TextureOf(Ending(shown)->frameImg), c.frame);
+        // The picture promises the level-2 card; the badge and stars tell the level really reached
+        ASSERT_TRUE(Ending(shown)->reachedLevel);
+        EXPECT_EQ(Ending(shown)->reachedLevel->text, c.reached);
+        int lit = 0;
+        for (auto& star : Ending(shown)->reachedStars) lit += star->color.a == 1.0f;
+        EXPECT_EQ(lit, c.litStars);
         for (int k = 0; k < kCardLevels; ++k)
             EXPECT_EQ(StageRecord().currentCardAmount[k], before[k] + (k <= c.level ? 1 : 0)) << "level " << k;
         // Booked in memory; the store gets them with Continue
@@ -194,6 +203,38 @@ TEST_F(StageEndTest, NoThanksButtonsComeExactlyTwoSecondsAfterTheirPanelEvenWhil
         host.Step(2);
         EXPECT_TRUE(c.button->activeSelf());
         c.panel->SetActive(false);
+    }
+}
+
+// The result's buttons stand clear of the banner strip and of the display's bottom row, which
+// shows dimmed under the panel, with a finger's margin: a tap meant for one never lands on another
+TEST_F(StageEndTest, ResultButtonsStandClearOfTheDimmedDisplayAndTheBanner) {
+    constexpr float kMargin = 30.0f;
+    for (int level : {1, 2}) {   // the two panels
+        SCOPED_TRACE("level " + std::to_string(level));
+        temp.store().Clear();
+        Progress(7);   // trade and merge buttons shown
+        Load();
+        StageRecord().currentCardLevel = level;
+        ReachResult();
+        host.Advance(2.1);   // the held-back no-thanks button is up
+        ASSERT_TRUE(ui->TradeButton->activeInHierarchy() && ui->favorBtn->activeInHierarchy());
+        const Ref<GameObject>& panel = level >= 2 ? ui->EngindUI : ui->EndingUITwo;
+        ASSERT_TRUE(panel->activeInHierarchy());
+
+        std::vector<std::pair<std::string, Rect>> below = {{"banner", Rect{0, 0, 1080, BannerHeight()}}};
+        for (auto* hud : {&ui->TradeButton, &ui->favorBtn}) below.emplace_back((*hud)->name, (*hud)->GetComponent<RectTransform>()->screenRect());
+        int buttons = 0;
+        for (auto& button : panel->GetComponentsInChildren<Button>(false)) {
+            ++buttons;
+            const Rect r = button->GetComponent<RectTransform>()->screenRect();
+            for (auto& [name, other] : below) {
+                const bool apartAcross = r.x >= other.x + other.width + kMargin || other.x >= r.x + r.width + kMargin;
+                const bool apartUp = r.y >= other.y + other.height + kMargin || other.y >= r.y + r.height + kMargin;
+                EXPECT_TRUE(apartAcross || apartUp) << button->gameObject().name << " within " << kMargin << " of " << name;
+            }
+        }
+        EXPECT_EQ(buttons, 3) << "full card, continue and no thanks";
     }
 }
 

@@ -26,6 +26,11 @@ TEST(MeterFill, IsTheWayToTheNextLevelAndFullAtTheTop) {
         EXPECT_FLOAT_EQ(MeterFill(c.meter, c.level), c.fill) << "level " << c.level << ", meter " << c.meter;
 }
 
+TEST(MeterDebt, IsHowFarBelowZeroTheMeterStandsBelowTheTopCard) {
+    for (const FillCase& c : {FillCase{0, 0, 0}, FillCase{0, -5, 5}, FillCase{1, -1, 1}, FillCase{0, 12, 0}, FillCase{3, -30, 0}})
+        EXPECT_EQ(MeterDebt(c.meter, c.level), static_cast<int>(c.fill)) << "level " << c.level << ", meter " << c.meter;
+}
+
 class RunFeedbackTest : public RunSceneTest {
 protected:
     Ref<LevelMeter> Meter() const { return gm->player->gameObject().GetComponentInChildren<LevelMeter>(); }
@@ -126,6 +131,43 @@ TEST_F(RunFeedbackTest, TheDragHintShowsOnTheFirstStageUntilTheFirstDrag) {
     Input::InjectPress(0, {500, 900});
     host.Step();
     EXPECT_FALSE(hint->gameObject().activeSelf());
+}
+
+} // namespace
+
+namespace {
+
+// Below zero the empty bar still tells how far below; a level change is on show for a moment,
+// then goes
+TEST_F(RunFeedbackTest, TheMeterReadsBelowZeroAndShowsEachLevelChangeForAMoment) {
+    Load();
+    auto meter = Meter();
+    ASSERT_TRUE(meter && meter->debtText && meter->debtMarker && meter->changeText);
+    struct Step {
+        int add;
+        int level;
+        const char* debt;     // nullptr: none shown
+        const char* change;   // said right after the step; nullptr: nothing
+    };
+    const Step steps[] = {
+        {-5, 0, "-5", nullptr},           // at level 0 the meter stays below zero
+        {40, 1, nullptr, "Level up!"},    // 35: one level up, 15 left
+        {-20, 0, nullptr, "Level down"},  // -5: back down, 15 of 20
+        {-25, 0, "-10", nullptr},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.add);
+        gm->gemCount += s.add;
+        host.Step(2);
+        EXPECT_EQ(StageRecord().currentCardLevel, s.level);
+        EXPECT_EQ(meter->debtText->gameObject().activeSelf(), s.debt != nullptr);
+        EXPECT_EQ(meter->debtMarker->gameObject().activeSelf(), s.debt != nullptr);
+        if (s.debt) { EXPECT_EQ(meter->debtText->text, s.debt); }
+        EXPECT_EQ(meter->changeText->gameObject().activeSelf(), s.change != nullptr);
+        if (s.change) { EXPECT_EQ(meter->changeText->text, s.change); }
+        host.Advance(LevelMeter::kChangeSeconds + 0.2);
+        EXPECT_FALSE(meter->changeText->gameObject().activeSelf()) << "the change is shown for a moment only";
+    }
 }
 
 } // namespace
