@@ -40,9 +40,6 @@ using namespace velmoro;
 
 namespace {
 
-// The longest --seconds taken: beyond it a run is a typo, not a plan (11.5 days)
-constexpr double kMaxSeconds = 1e6;
-
 // SIGINT or SIGTERM asks the host to stop at the end of the current frame; the exit is then the
 // ordinary one (screenshots, scene dump, summary, store closed)
 volatile std::sig_atomic_t gStopSignal = 0;
@@ -73,9 +70,9 @@ bool ParseCount(const std::string& flag, const std::string& text, long long max,
 bool ParseSeconds(const std::string& text, double& out) {
     char* end = nullptr;
     const double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !std::isfinite(value) || value < 0 || value > kMaxSeconds) {
+    if (text.empty() || *end != '\0' || !std::isfinite(value) || value < 0 || value > session::kMaxSeconds) {
         std::cerr << "velmoro: --seconds \"" << text << "\": expected a number of seconds from 0 to "
-                  << static_cast<long long>(kMaxSeconds) << "\n";
+                  << static_cast<long long>(session::kMaxSeconds) << "\n";
         return false;
     }
     out = value;
@@ -198,7 +195,10 @@ int main(int argc, char** argv) {
             std::cerr << "velmoro: --replay: " << error << "\n";
             return 2;
         }
-        session::ApplyHeader(replay->header(), sessionFlags);
+        if (const std::string problem = session::ApplyHeader(replay->header(), sessionFlags); !problem.empty()) {
+            std::cerr << "velmoro: --replay: " << replayFile << " line 1: " << problem << "\n";
+            return 2;
+        }
         frames = sessionFlags.frames;
         seconds = sessionFlags.seconds;
         if (dataDir.empty()) dataDir = session::TempDataDir().string();
