@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -136,6 +137,14 @@ TEST_F(Velmoro, OutputThatCannotBeWrittenFailsTheRunAfterItEnds) {
         EXPECT_TRUE(Has(Err(), c.line)) << Err();
         EXPECT_TRUE(Has(Out(), "velmoro: stages 0")) << "no summary: " << Out();
     }
+}
+
+// Files in the data folder that are not what they should be: the run still ends, and says why
+TEST_F(Velmoro, AFifoAsTheAnalyticsFileNeitherHangsTheRunNorItsExit) {
+    fs::create_directories(DataDir());
+    ASSERT_EQ(mkfifo((fs::path(DataDir()) / "analytics.jsonl").c_str(), 0644), 0);
+    EXPECT_EQ(Run({"--headless", "--bot", "--frames", "300", "--data-dir", DataDir()}), 0) << Err();
+    EXPECT_TRUE(Has(Err(), "analytics.jsonl (No such device or address); events are dropped")) << Err();
 }
 
 // Every line of the stats file is JSON: one per stage in order, with the meter sampled along the
