@@ -300,7 +300,7 @@ int main(int argc, char** argv) {
                   std::to_string(Time::frameCount()));
 
     int status = gStopSignal != 0 ? 128 + gStopSignal : 0;
-    if (recorder) recorder->Finish();
+    if (recorder && !recorder->Finish() && status == 0) status = 1;
     if (checkInvariants) soak::LogExit();
     if (soak::Failed() && status == 0) status = 3;
     if (screenshots) {

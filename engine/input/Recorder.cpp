@@ -1,6 +1,8 @@
 #include "engine/input/Recorder.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "engine/core/Runtime.h"
 #include "engine/platform/JsonDepth.h"
@@ -58,6 +60,7 @@ bool SessionRecorder::Start(const std::filesystem::path& file, nlohmann::json he
     open_ = true;
     header["velmoro-session"] = kSessionVersion;
     Write(header);
+    if (failed_) return false;
     lastRealtime_ = Time::realtimeSinceStartup();
     lastOffline_ = Reachability::forcedOffline();
     Input::SetObserver([this](const PointerEvent& e) {
@@ -98,21 +101,29 @@ void SessionRecorder::EndOutsideDraws() {
     Write({{"t", ticks_}, {"s", Input::step()}, {"skip", draws}});
 }
 
-void SessionRecorder::Finish() {
-    if (!open_) return;
+bool SessionRecorder::Finish() {
+    if (!open_) return !failed_;
+    Write({{"end", ticks_}});
     open_ = false;
     Input::SetObserver(nullptr);
     RemoveHooks(hooks_);
-    out_ << nlohmann::json{{"end", ticks_}}.dump() << '\n';
     out_.close();
-    if (!out_) Log::Error("record: \"" + file_.string() + "\" could not be written in full");
+    if (!out_ && !failed_) Fail();
+    return !failed_;
 }
 
 void SessionRecorder::Write(const nlohmann::json& line) {
-    if (!open_) return;
+    if (!open_ || failed_) return;
     // A line at a time, so a session that crashes keeps what led up to it
     out_ << line.dump() << '\n';
     out_.flush();
+    if (!out_) Fail();
+}
+
+void SessionRecorder::Fail() {
+    failed_ = true;
+    Log::Error("record: \"" + file_.string() + "\" could not be written in full (" + std::strerror(errno) +
+               "); the recording stops here");
 }
 
 // [SECTION] Replay

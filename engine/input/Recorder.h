@@ -39,11 +39,13 @@ public:
     // Around a part of the frame whose generator draws a replay does not make (the bot's turn)
     void BeginOutsideDraws();
     void EndOutsideDraws();
-    // Writes the end line and closes; also done by the destructor
-    void Finish();
+    // Writes the end line and closes; also done by the destructor. False (said once, when it
+    // happened) when some line could not be written: a full disk, a write error
+    bool Finish();
 
 private:
     void Write(const nlohmann::json& line);
+    void Fail();
     void Tick();
 
     std::ofstream out_;
@@ -55,6 +57,7 @@ private:
     bool lastOffline_ = false;
     std::mt19937_64 before_;
     bool open_ = false;
+    bool failed_ = false;
 };
 
 class SessionReplay {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,6 +44,12 @@ protected:
             const int err = open((dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(out, 1);
             dup2(err, 2);
+            if (fileLimit != RLIM_INFINITY) {
+                // A disk that fills up: writes past the limit fail with EFBIG instead of a signal
+                signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{fileLimit, RLIM_INFINITY};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
             std::vector<char*> argv;
@@ -82,9 +89,16 @@ protected:
     velmoro::test::TempDir temp{"velmoro-app"};
     fs::path dir = temp.path();
     pid_t pid = -1;
+    rlim_t fileLimit = RLIM_INFINITY;   // bytes any file of the child may reach
 };
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+int Count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
 
 TEST_F(Velmoro, BadCountsAndScenesAreRefusedWithALineAndExitTwo) {
     struct Case {
@@ -127,16 +141,32 @@ TEST_F(Velmoro, HelpListsTheSaveTool) {
 TEST_F(Velmoro, OutputThatCannotBeWrittenFailsTheRunAfterItEnds) {
     struct Case {
         const char* flag;
+        const char* path;
         const char* line;
     };
-    for (const Case& c : {Case{"--dump-scene", "dump-scene: cannot write"}, Case{"--screenshots", "screenshots could not be written"},
-                          Case{"--stats-file", "--stats-file /proc/velmoro-out/x could not be written"}}) {
-        SCOPED_TRACE(c.flag);
-        // Nothing can be created under /proc, not even by root
-        EXPECT_EQ(Run({"--headless", "--bot", "--frames", "3", "--data-dir", DataDir(), c.flag, "/proc/velmoro-out/x"}), 1);
+    // Nothing can be created under /proc, not even by root; /dev/full is a full disk that opens
+    const Case cases[] = {
+        {"--dump-scene", "/proc/velmoro-out/x", "dump-scene: cannot write"},
+        {"--dump-scene", "/dev/full", "dump-scene: cannot write /dev/full in full (No space left on device)"},
+        {"--screenshots", "/proc/velmoro-out/x", "screenshots could not be written"},
+        {"--stats-file", "/proc/velmoro-out/x", "--stats-file /proc/velmoro-out/x could not be written"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.flag) + " " + c.path);
+        EXPECT_EQ(Run({"--headless", "--bot", "--frames", "3", "--data-dir", DataDir(), c.flag, c.path}), 1);
         EXPECT_TRUE(Has(Err(), c.line)) << Err();
         EXPECT_TRUE(Has(Out(), "velmoro: stages 0")) << "no summary: " << Out();
     }
+    // A recording that cannot be written from its first line is no recording: refused before the run
+    EXPECT_EQ(Run({"--headless", "--bot", "--frames", "3", "--data-dir", DataDir(), "--record", "/dev/full"}), 1);
+    EXPECT_TRUE(Has(Err(), "record: \"/dev/full\" could not be written in full (No space left on device)")) << Err();
+    // The disk fills up during the run: the recording stops, the run goes on, and fails at its end
+    fileLimit = 12000;
+    const std::string recording = (dir / "session.jsonl").string();
+    EXPECT_EQ(Run({"--headless", "--bot", "--fresh", "--stages", "1", "--data-dir", DataDir(), "--record", recording}), 1);
+    EXPECT_EQ(ReadFile(recording).size(), 12000u);
+    EXPECT_EQ(Count(Err(), "could not be written in full (File too large); the recording stops here"), 1) << Err();
+    EXPECT_TRUE(Has(Out(), "velmoro: stages 1")) << "no summary: " << Out();
 }
 
 // Files in the data folder that are not what they should be: the run still ends, and says why
