@@ -172,18 +172,16 @@ void CheckFrame() {
 
 } // namespace
 
-bool ParseNetFlaps(const std::string& text, double& meanSeconds) {
+std::string CheckNetFlaps(const std::string& text, double& meanSeconds) {
     meanSeconds = 0;
-    if (text.empty() || text == "off") return true;
+    if (text.empty() || text == "off") return {};
     char* end = nullptr;
     errno = 0;
     const double value = std::strtod(text.c_str(), &end);
-    if (*end != '\0' || errno == ERANGE || !std::isfinite(value) || value < 1 || value > 1e6) {
-        Log::Error("velmoro: --net-flaps \"" + text + "\": expected the mean seconds between drops, from 1 to 1000000, or off");
-        return false;
-    }
+    if (*end != '\0' || errno == ERANGE || !std::isfinite(value) || value < 1 || value > 1e6)
+        return "--net-flaps \"" + text + "\": expected the mean seconds between drops, from 1 to 1000000, or off";
     meanSeconds = value;
-    return true;
+    return {};
 }
 
 void StartNetFlaps(double meanSeconds, uint64_t seed) {

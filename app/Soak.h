@@ -8,8 +8,8 @@ namespace velmoro::soak {
 
 // --net-flaps S: the network drops on average every S seconds of real time (the host's clock) and
 // comes back 1 to 10 s later, at moments drawn from its own generator seeded with `seed` (the
-// game's own draws are untouched). "off" or empty: no flaps. False with an error line on bad text.
-bool ParseNetFlaps(const std::string& text, double& meanSeconds);
+// game's own draws are untouched). "off" or empty: no flaps (0). The problem in words on bad text.
+std::string CheckNetFlaps(const std::string& text, double& meanSeconds);
 void StartNetFlaps(double meanSeconds, uint64_t seed);
 
 // --check-invariants: after every stage (and every frame for the cheap ones) checks that

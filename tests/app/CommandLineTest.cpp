@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -119,18 +120,42 @@ TEST_F(Velmoro, BadCountsAndScenesAreRefusedWithALineAndExitTwo) {
         {{"--no-such-flag"}, "--no-such-flag"},
         {{"--bot-skill", "clumsy", "--bot"}, "--bot-skill \"clumsy\": expected careless, average or skilled"},
         {{"--stats-file", "stats.jsonl"}, "--stats-file needs --bot"},
+        {{"--seed", "-1"}, "--seed \"-1\": expected a whole number from 0 to 18446744073709551615"},
+        {{"--seed", "18446744073709551616"}, "--seed \"18446744073709551616\": expected a whole number"},
+        {{"--bot-first-drag-delay", "nan"}, "--bot-first-drag-delay \"nan\": expected a number of seconds from 0 to 60"},
+        {{"--bot-first-drag-delay", "-1"}, "--bot-first-drag-delay \"-1\": expected a number of seconds"},
+        {{"--bot-first-drag-delay", "1e30"}, "--bot-first-drag-delay \"1e30\": expected a number of seconds"},
+        // Far more text than any value, refused before anything reads it
+        {{"--frames", std::string(100000, '1')}, "--frames value of 100000 characters: expected at most 4096"},
+        {{"--replay", "session.jsonl", "--bot"}, "--replay plays the recorded touches, so it cannot go with --bot"},
+        {{"--consent", "maybe"}, "--consent \"maybe\": expected required, obtained, not-required or error"},
+        {{"--analytics", "sometimes"}, "--analytics \"sometimes\": expected ok or unavailable"},
+        {{"--push", "no bar"}, "--push \"no bar\": expected \"title|body\""},
         {{"--scene", "Nowhere"},
          "--scene \"Nowhere\" is not a scene of the game; the scenes are BootScene, IntroScene, GameScene, TradeScene"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = c.args;
-        SCOPED_TRACE(args[0] + " " + (args.size() > 1 ? args[1] : ""));
+        SCOPED_TRACE(args[0] + " " + (args.size() > 1 ? args[1].substr(0, 40) : ""));
         args.insert(args.end(), {"--headless", "--data-dir", DataDir()});
         if (args[0] != "--frames") args.insert(args.end(), {"--frames", "1"});
         EXPECT_EQ(Run(args), 2);
         EXPECT_TRUE(Has(Err(), c.line)) << Err();
         EXPECT_FALSE(Has(Out(), "velmoro: stages")) << "the run went ahead";
     }
+}
+
+// Scripts read the key table from the game: types, ranges and record fields
+TEST_F(Velmoro, SaveKeysPrintsTheGamesKeyTable) {
+    ASSERT_EQ(Run({"save", "keys", "--json"}), 0) << Err();
+    const auto table = nlohmann::json::parse(Out(), nullptr, false);
+    ASSERT_TRUE(table.is_array()) << Out();
+    std::map<std::string, nlohmann::json> byKey;
+    for (const auto& entry : table) byKey[entry["key"].get<std::string>()] = entry;
+    EXPECT_EQ(byKey["StageNum"], (nlohmann::json{{"key", "StageNum"}, {"type", "int"}, {"low", 0}, {"high", 1000000}}));
+    EXPECT_EQ(byKey["CardDB"]["fields"]["currentCardAmount"], "ints");
+    EXPECT_EQ(byKey["ConsentDecision"]["type"], "string");
+    EXPECT_EQ(Run({"save", "keys", "extra"}), 2);
 }
 
 TEST_F(Velmoro, HelpListsTheSaveTool) {
