@@ -129,6 +129,16 @@ TEST_F(Session, TheInvariantChecksStopARunThatGoesWrong) {
     ASSERT_EQ(Run("save set Extra [3,-2] --new --data-dir " + Path("data")), 0) << err;
     EXPECT_EQ(Run("--headless --bot --seed 5 --stages 2 --check-invariants --data-dir " + Path("data")), 3);
     EXPECT_TRUE(Has(err, "invariant: seed 5, stage 0: a count went negative: Extra holds -2")) << err;
+    // A count of the game's own that no load mends, read with the game's decoder
+    ASSERT_EQ(Run("save set favorGradetList [0,-1] --new --data-dir " + Path("grades")), 0) << err;
+    EXPECT_EQ(Run("--headless --bot --seed 5 --stages 2 --check-invariants --data-dir " + Path("grades")), 3);
+    EXPECT_TRUE(Has(err, "a count went negative: favorGradetList holds -1")) << err;
+
+    // Values the game reads soundly, by its decoders and ranges, are no alarm: a negative switch or
+    // consent decision (not a count), a stage number of a type the game cannot read (the default)
+    for (const char* value : {"soundOn -1", "ConsentDecision -3", "StageNum '\"x\"'", "buyCount -7"})
+        ASSERT_EQ(Run("save set " + std::string(value) + " --new --data-dir " + Path("odd")), 0) << err;
+    EXPECT_EQ(Run("--headless --bot --seed 5 --stages 1 --check-invariants --data-dir " + Path("odd")), 0) << err;
 
     // Offline with nothing bringing the network back: the stage never ends, the watchdog says which
     EXPECT_EQ(Run("--headless --bot --fresh --offline --seed 6 --stages 1 --check-invariants --data-dir " + Path("off")), 3);
