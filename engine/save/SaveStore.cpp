@@ -1,5 +1,6 @@
 #include "engine/save/SaveStore.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -722,6 +723,7 @@ void SaveStore::GoToMemory(const std::string& what, const std::string& reason) {
         Log::Error("save: cannot " + what + " (" + reason + "); this session's progress is kept in memory only");
     }
     inMemory_ = true;
+    cache_.clear();
     db_.reset();
 }
 
@@ -737,6 +739,7 @@ void SaveStore::Close() {
     lockFd_ = -1;
     open_ = inMemory_ = false;
     memory_.clear();
+    cache_.clear();
     reported_.clear();
 }
 
@@ -756,8 +759,21 @@ std::optional<std::string> SaveStore::ReadText(const std::string& key) {
         return found == memory_.end() ? std::nullopt : std::optional<std::string>(found->second);
     }
     if (!db_) return std::nullopt;
+    if (const auto cached = cache_.find(key); cached != cache_.end()) return cached->second.text;
     bool failed = false;
-    return db_->Read(key, failed);
+    auto text = db_->Read(key, failed);
+    // The lock makes this process the store's one writer, so what it read stays true until it
+    // writes; a reader beside a running game (the tool) reads the file every time
+    if (!failed && access_ != SaveAccess::Read) cache_[key].text = text;
+    return text;
+}
+
+bool SaveStore::Pending(const std::string& key) const {
+    return std::any_of(pending_.begin(), pending_.end(), [&](const Write& w) { return w.first == key; });
+}
+
+void SaveStore::WriteThrough(const std::vector<Write>& writes) {
+    for (const auto& [key, text] : writes) cache_[key] = Cached{text, std::nullopt};
 }
 
 bool SaveStore::Stage(Write write) {
@@ -798,7 +814,10 @@ bool SaveStore::Apply(const std::vector<Write>& writes) {
         }
         if (ok && group) ok = db_->Run("COMMIT", error);
         if (ok && db_->checkpointer.frames_ >= kLogCapFrames) db_->FoldInLog();
-        if (ok) return true;
+        if (ok) {
+            WriteThrough(writes);
+            return true;
+        }
         if (group && !sqlite3_get_autocommit(db_->conn)) {
             std::string ignored;
             db_->Run("ROLLBACK", ignored);
@@ -826,9 +845,15 @@ std::optional<json> SaveStore::LoadRaw(const std::string& key) {
     if (!open_) return std::nullopt;
     const auto text = ReadText(key);
     if (!text) return std::nullopt;
+    // A value read before is a memory read: its parsed form is kept beside its text
+    const auto cached = inMemory_ || Pending(key) ? cache_.end() : cache_.find(key);
+    if (cached != cache_.end() && cached->second.value) return cached->second.value;
     if (SaveJsonDepth(*text) <= kStoredDepth) {
         json j = json::parse(*text, nullptr, false);
-        if (j.is_object() && j.contains("t") && j["t"].is_string() && j.contains("v")) return j;
+        if (j.is_object() && j.contains("t") && j["t"].is_string() && j.contains("v")) {
+            if (cached != cache_.end()) cached->second.value = j;
+            return j;
+        }
         ReportOnce(key, "save: value of \"" + key + "\" is unreadable; using the default");
     } else {
         ReportOnce(key, "save: value of \"" + key + "\" is nested deeper than " + std::to_string(kMaxSaveDepth) +
@@ -880,6 +905,7 @@ std::vector<std::string> SaveStore::Keys() {
 void SaveStore::Clear() {
     pending_.clear();
     reported_.clear();
+    cache_.clear();
     if (inMemory_) memory_.clear();
     if (inMemory_ || !db_ || !db_->clear) return;
     std::string error;

@@ -140,6 +140,15 @@ private:
     int groupDepth_ = 0;
     std::vector<Write> pending_;
     std::set<std::string> reported_;   // keys whose bad value was already told
+    // Write-through cache of the file's values (not with SaveAccess::Read): each key's stored text
+    // as last read or written (nothing: absent), and its parsed form once loaded
+    struct Cached {
+        std::optional<std::string> text;
+        std::optional<nlohmann::json> value;
+    };
+    std::map<std::string, Cached> cache_;
+    bool Pending(const std::string& key) const;
+    void WriteThrough(const std::vector<Write>& writes);
 };
 
 template <class T>

@@ -303,6 +303,10 @@ TEST(SaveStore, OneGameAtATimeWhileTheToolStillReads) {
     SaveStore read;
     ASSERT_TRUE(read.Open(dir.path(), SaveAccess::Read));
     EXPECT_EQ(read.Load<int>("StageNum"), 4);
+    // The game's own loads are memory reads; a reader beside it sees each new save
+    game.Save("StageNum", 5);
+    EXPECT_EQ(game.Load<int>("StageNum"), 5);
+    EXPECT_EQ(read.Load<int>("StageNum"), 5);
     // The lock goes with the game
     game.Close();
     EXPECT_TRUE(edit.Open(dir.path(), SaveAccess::Edit));
