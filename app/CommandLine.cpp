@@ -9,7 +9,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include "engine/platform/Log.h"
 #include "engine/sdk/AdsSettings.h"
 #include "engine/sdk/ConsentSimulated.h"
 #include "engine/sdk/MessagingSimulated.h"
@@ -196,8 +195,9 @@ std::string Combination(const CommandLine& c) {
 
 int Parse(int argc, char** argv, CommandLine& out) {
     CLI::App app{"Velmoro: a one-finger card runner"};
-    app.footer("\nSave store:\n  velmoro save dump | get KEY | set KEY JSON [--data-dir D]\n"
-               "                              inspect and edit a save store (values as plain JSON)");
+    app.footer("\nSave store:\n  velmoro save dump | get KEY | set KEY JSON [--new] [--data-dir D]\n"
+               "                              inspect and edit a save store (values as plain JSON)\n"
+               "  velmoro save keys [--json]   the game's keys, their types and ranges");
     app.failure_message(FailureLine);
     out.launch.headless = false;   // the launch options start headless; here a window unless told --headless
     AddRunFlags(app, out);
