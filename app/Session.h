@@ -22,8 +22,12 @@ struct Flags {
 
 // The header of a recording: seed, flags, and every key of the store as the session found it
 nlohmann::json Header(const Flags& flags);
-// Takes the header's seed and flags into `flags` (headless, no bot: the recorded touches play)
-void ApplyHeader(const nlohmann::json& header, Flags& flags);
+// The longest --seconds taken: beyond it a run is a typo, not a plan (11.5 days)
+constexpr double kMaxSeconds = 1e6;
+
+// Takes the header's seed and flags into `flags` (headless, no bot: the recorded touches play);
+// the first field of the wrong type or range, in words, or empty when the header is sound
+std::string ApplyHeader(const nlohmann::json& header, Flags& flags);
 // Empties the open store and writes the recorded starting store into it; false with an error line
 bool RestoreStore(const nlohmann::json& header);
 // A fresh folder for a replay's store when none is given

@@ -1,5 +1,6 @@
 #include "Soak.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +17,8 @@
 #include "engine/sdk/SimulatedAds.h"
 #include "engine/time/Time.h"
 #include "game/bot/Bot.h"
+#include "game/core/SaveKeys.h"
+#include "game/core/SlotState.h"
 #include "game/flow/InternetConnectionChecker.h"
 #include "game/launch/Launch.h"
 #include "game/merge/FavorabilityManager.h"
@@ -101,14 +104,66 @@ std::string NegativeIn(const std::string& key, const nlohmann::json& value) {
     return {};
 }
 
-int StoredInt(const char* key, int fallback) {
-    auto raw = SaveStore::Default().LoadRaw(key);
-    if (!raw || !(*raw)["v"].is_number_integer()) return fallback;
-    return (*raw)["v"].get<int>();
+// [SECTION] The store as the game reads it
+
+// The value the game's own load of `key` hands it: nothing when absent; the type's default when
+// the stored value does not decode as T (the game then plays on from the default)
+template <class T>
+std::optional<T> GameView(const std::string& key) {
+    const auto raw = SaveStore::Default().LoadRaw(key);
+    if (!raw) return SaveStore::Default().Exists(key) ? std::optional<T>(T{}) : std::nullopt;
+    T value{};
+    if (!SaveType<T>::Decode((*raw)["t"].get<std::string>(), (*raw)["v"], value)) return T{};
+    return value;
+}
+
+// A ranged number as the game loads it: held inside its key's range; `fallback` when absent
+int GameInt(const SaveKey<int>& key, int fallback) {
+    const auto value = GameView<int>(key.name);
+    if (!value) return fallback;
+    return static_cast<int>(std::clamp<double>(*value, key.low, key.high));
+}
+
+// A count the game stores without a range, as it reads it: negative is a fault of the game
+std::string NegativeCount(const SaveKey<int>& key) {
+    const auto value = GameView<int>(key.name);
+    return value && *value < 0 ? std::string(key.name) + " holds " + std::to_string(*value) : std::string();
+}
+
+std::string NegativeCounts(const SaveKey<std::vector<int>>& key) {
+    const auto values = GameView<std::vector<int>>(key.name);
+    return values ? NegativeIn(key.name, nlohmann::json(*values)) : std::string();
+}
+
+template <class Record>
+std::string NegativeInRecords(const SaveKey<std::vector<Record>>& key) {
+    const auto records = GameView<std::vector<Record>>(key.name);
+    return records ? NegativeIn(key.name, SaveType<std::vector<Record>>::Encode(*records)) : std::string();
+}
+
+// The game's keys that hold counts no load mends, each judged by its own decoder. The other keys
+// of the game are read through a range or a mending load (StageNum, gems, the card records'
+// levels, a pending replay) or hold no count (flags, the consent decision, floats): whatever they
+// hold, the game handles it
+const std::vector<std::string (*)()>& CountChecks() {
+    static const std::vector<std::string (*)()> checks = {
+        [] { return NegativeCount(SaveKeys::currentCharNo); },
+        [] { return NegativeCounts(SaveKeys::favorGradetList); },
+        [] { return NegativeCounts(SaveKeys::slotStateList); },
+        [] { return NegativeInRecords(SaveKeys::slotstates); },
+        [] { return NegativeInRecords(SaveKeys::CardDBs); },
+        [] { return NegativeInRecords(SaveKeys::OpponentCardDBs); },
+    };
+    return checks;
 }
 
 void CheckStore() {
+    for (const auto check : CountChecks())
+        if (const std::string negative = check(); !negative.empty()) return Fail("a count went negative: " + negative);
+    // Keys the game does not know are not read by it: any negative integer in them is suspect
+    const auto known = SaveKeys::Names();
     for (const auto& key : SaveStore::Default().Keys()) {
+        if (std::find(known.begin(), known.end(), key) != known.end()) continue;
         auto raw = SaveStore::Default().LoadRaw(key);
         if (!raw) continue;
         const std::string negative = NegativeIn(key, (*raw)["v"]);
@@ -120,7 +175,7 @@ void CheckStore() {
     for (const auto& stage : stats.stages) expected += stage.gemsTaken;
     for (const auto& visit : stats.mergeVisits) expected -= visit.gemsSpent;
     expected += stats.gemsLeftBehind;   // stages left for a replay keep what they picked up
-    const int gems = StoredInt("gems", 0);
+    const int gems = GameInt(SaveKeys::gems, 0);
     if (gems != expected)
         Fail("gems " + std::to_string(gems) + " stored, but " + std::to_string(expected) + " = " +
              std::to_string(C().gemsAtStart) + " at start + picked up - spent");
@@ -223,7 +278,7 @@ void CheckFrame() {
     CheckMergeEconomy();
     if (c.failed) return;
     const double now = Time::realtimeSinceStartup();
-    const int stageNum = StoredInt("StageNum", -1);
+    const int stageNum = GameInt(SaveKeys::StageNum, -1);
     if (stageNum != c.lastStageNum) {
         if (stageNum < c.lastStageNum)
             return Fail("\"StageNum\" went back from " + std::to_string(c.lastStageNum) + " to " + std::to_string(stageNum));
@@ -253,18 +308,16 @@ void CheckFrame() {
 
 } // namespace
 
-bool ParseNetFlaps(const std::string& text, double& meanSeconds) {
+std::string CheckNetFlaps(const std::string& text, double& meanSeconds) {
     meanSeconds = 0;
-    if (text.empty() || text == "off") return true;
+    if (text.empty() || text == "off") return {};
     char* end = nullptr;
     errno = 0;
     const double value = std::strtod(text.c_str(), &end);
-    if (*end != '\0' || errno == ERANGE || !std::isfinite(value) || value < 1 || value > 1e6) {
-        Log::Error("velmoro: --net-flaps \"" + text + "\": expected the mean seconds between drops, from 1 to 1000000, or off");
-        return false;
-    }
+    if (*end != '\0' || errno == ERANGE || !std::isfinite(value) || value < 1 || value > 1e6)
+        return "--net-flaps \"" + text + "\": expected the mean seconds between drops, from 1 to 1000000, or off";
     meanSeconds = value;
-    return true;
+    return {};
 }
 
 void StartNetFlaps(double meanSeconds, uint64_t seed) {
@@ -291,8 +344,8 @@ void StartInvariants(uint64_t seed) {
     Checks& c = C();
     c = Checks{};
     c.seed = seed;
-    c.gemsAtStart = StoredInt("gems", 0);
-    c.lastStageNum = StoredInt("StageNum", -1);
+    c.gemsAtStart = GameInt(SaveKeys::gems, 0);
+    c.lastStageNum = GameInt(SaveKeys::StageNum, -1);
     c.stageStart = Time::realtimeSinceStartup();
 }
 

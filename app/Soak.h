@@ -8,12 +8,13 @@ namespace velmoro::soak {
 
 // --net-flaps S: the network drops on average every S seconds of real time (the host's clock) and
 // comes back 1 to 10 s later, at moments drawn from its own generator seeded with `seed` (the
-// game's own draws are untouched). "off" or empty: no flaps. False with an error line on bad text.
-bool ParseNetFlaps(const std::string& text, double& meanSeconds);
+// game's own draws are untouched). "off" or empty: no flaps (0). The problem in words on bad text.
+std::string CheckNetFlaps(const std::string& text, double& meanSeconds);
 void StartNetFlaps(double meanSeconds, uint64_t seed);
 
 // --check-invariants: after every stage (and every frame for the cheap ones) checks that
-//  - no integer in the store is negative, and "StageNum" never goes back;
+//  - no count is negative as the game reads it (each key of the game through its own decoder and
+//    range; any integer in a key the game does not know), and "StageNum" never goes back;
 //  - with the bot playing, the stored gems are the gems at start + picked up - spent (its stats);
 //  - the time scale is not 0 for more than a minute with no connection alert or ad on screen;
 //  - a stage ends within the watchdog's time (real time, ads and alerts included).

@@ -42,3 +42,23 @@ static void BM_SaveInt(benchmark::State& state) {
     state.counters["max_us"] = micros.back();
 }
 BENCHMARK(BM_SaveInt)->Iterations(10000)->Unit(benchmark::kMicrosecond);
+
+// A scene's controller loading its keys: one int and one list the size of the card records' text
+static void BM_LoadKeys(benchmark::State& state) {
+    test::TempDir dir("velmoro-bench");
+    SaveStore store;
+    if (dir.path().empty() || !store.Open(dir.path())) {
+        state.SkipWithError("save store did not open");
+        return;
+    }
+    store.Save("gems", 12345);
+    store.Save("CardDB", std::vector<int>(300, 7));
+    long long sum = 0;
+    for (auto _ : state) {
+        sum += store.Load<int>("gems");
+        sum += static_cast<long long>(store.Load<std::vector<int>>("CardDB").size());
+    }
+    benchmark::DoNotOptimize(sum);
+    store.Close();
+}
+BENCHMARK(BM_LoadKeys)->Unit(benchmark::kMicrosecond);

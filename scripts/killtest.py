@@ -17,19 +17,21 @@ import sys
 import tempfile
 import time
 
-# Every key the game stores, with its declared type
-DECLARED = {
-    "StageNum": "int", "TmpStageNum": "int", "CardDB": "list:CardDB", "OpponentCardDB": "list:OpponentCardDB",
-    "IsTradeUI": "int", "gems": "int", "isCardPackOpened": "bool", "Percentage": "float",
-    "currentCharNo": "int", "favorGradetList": "list:int", "favorabilityList": "list:float",
-    "slotStateList": "list:int", "slotstatesList": "list:SlotState", "isIllustTutorial": "bool", "buyCount": "int",
-    "soundOn": "bool", "hapticsOn": "bool", "ConsentDecision": "string",
-}
-RECORD_FIELDS = {
-    "CardDB": {"currentCardLevel": "int", "currentCardPower": "ints", "currentCardAmount": "ints"},
-    "OpponentCardDB": {"currentCardPower": "ints", "currentCardAmount": "ints"},
-}
+# Every key the game stores, with its declared type, and each record type's fields: read from the
+# game itself (`velmoro save keys --json`) by load_keys
+DECLARED = {}
+RECORD_FIELDS = {}
 TRADE_AT = 1      # the one stage whose end may lower a card count (cards given in a trade)
+
+
+def load_keys(app):
+    """The game's key table: each key's type tag, and the fields of the records its lists hold"""
+    table = json.loads(subprocess.run([app, "save", "keys", "--json"], check=True, capture_output=True,
+                                      text=True).stdout)
+    for entry in table:
+        DECLARED[entry["key"]] = entry["type"]
+        if "fields" in entry:
+            RECORD_FIELDS[entry["type"][len("list:"):]] = entry["fields"]
 
 
 def is_int(v):
@@ -206,6 +208,7 @@ def check(app, data, last, faults):
 
 def main():
     app = os.path.abspath(sys.argv[1])
+    load_keys(app)
     kills = int(sys.argv[2]) if len(sys.argv) > 2 else 200
     seed = int(sys.argv[3]) if len(sys.argv) > 3 else 1
     rng = random.Random(seed)

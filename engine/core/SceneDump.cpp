@@ -1,5 +1,7 @@
 #include "engine/core/SceneDump.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 #include "engine/core/Runtime.h"
@@ -47,6 +49,12 @@ bool WriteSceneDump(const std::string& path) {
         return false;
     }
     f << DumpScenes().dump(2) << "\n";
+    // A full disk shows only at the flush or the close: a cut-off dump is a failed one
+    f.close();
+    if (!f) {
+        Log::Error("dump-scene: cannot write " + path + " in full (" + std::strerror(errno) + ")");
+        return false;
+    }
     return true;
 }
 

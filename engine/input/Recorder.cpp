@@ -1,8 +1,11 @@
 #include "engine/input/Recorder.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "engine/core/Runtime.h"
+#include "engine/platform/JsonDepth.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Reachability.h"
 #include "engine/time/Random.h"
@@ -14,6 +17,8 @@ namespace {
 
 // Draws the bot may make in one render step before the count is given up as a fault
 constexpr int kMaxSkip = 4096;
+// A header holds the store's values (nested up to 64 levels) three levels down; deeper is not ours
+constexpr int kMaxSessionDepth = 80;
 
 const char* KindName(PointerKind k) {
     switch (k) {
@@ -55,6 +60,7 @@ bool SessionRecorder::Start(const std::filesystem::path& file, nlohmann::json he
     open_ = true;
     header["velmoro-session"] = kSessionVersion;
     Write(header);
+    if (failed_) return false;
     lastRealtime_ = Time::realtimeSinceStartup();
     lastOffline_ = Reachability::forcedOffline();
     Input::SetObserver([this](const PointerEvent& e) {
@@ -95,21 +101,29 @@ void SessionRecorder::EndOutsideDraws() {
     Write({{"t", ticks_}, {"s", Input::step()}, {"skip", draws}});
 }
 
-void SessionRecorder::Finish() {
-    if (!open_) return;
+bool SessionRecorder::Finish() {
+    if (!open_) return !failed_;
+    Write({{"end", ticks_}});
     open_ = false;
     Input::SetObserver(nullptr);
     RemoveHooks(hooks_);
-    out_ << nlohmann::json{{"end", ticks_}}.dump() << '\n';
     out_.close();
-    if (!out_) Log::Error("record: \"" + file_.string() + "\" could not be written in full");
+    if (!out_ && !failed_) Fail();
+    return !failed_;
 }
 
 void SessionRecorder::Write(const nlohmann::json& line) {
-    if (!open_) return;
+    if (!open_ || failed_) return;
     // A line at a time, so a session that crashes keeps what led up to it
     out_ << line.dump() << '\n';
     out_.flush();
+    if (!out_) Fail();
+}
+
+void SessionRecorder::Fail() {
+    failed_ = true;
+    Log::Error("record: \"" + file_.string() + "\" could not be written in full (" + std::strerror(errno) +
+               "); the recording stops here");
 }
 
 // [SECTION] Replay
@@ -117,69 +131,98 @@ void SessionRecorder::Write(const nlohmann::json& line) {
 SessionReplay::~SessionReplay() { RemoveHooks(hooks_); }
 
 bool SessionReplay::Load(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file);
+    std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = "cannot read \"" + file.string() + "\"";
         return false;
     }
+    return Read(in, file.string(), error);
+}
+
+bool SessionReplay::Read(std::istream& in, const std::string& name, std::string& error) {
     std::string text;
     int number = 0;
     auto fail = [&](const std::string& what) {
-        error = file.string() + " line " + std::to_string(number) + ": " + what;
+        error = name + " line " + std::to_string(number) + ": " + what;
         return false;
     };
     while (std::getline(in, text)) {
         ++number;
+        // The recorder ends every line it writes: one without its end was cut by a kill
+        const bool cut = in.eof();
         if (text.empty()) continue;
-        auto line = nlohmann::json::parse(text, nullptr, false);
-        if (line.is_discarded() || !line.is_object()) return fail("not a JSON object");
+        const bool tooDeep = JsonDepth(text, kMaxSessionDepth) > kMaxSessionDepth;
+        nlohmann::json line = tooDeep ? nlohmann::json() : nlohmann::json::parse(text, nullptr, false);
+        if (tooDeep || line.is_discarded() || !line.is_object()) {
+            if (cut && !header_.is_null()) {
+                Log::Error("replay: " + name + " line " + std::to_string(number) +
+                           " was cut short (the game was stopped while recording); the lines before it replay");
+                break;
+            }
+            return fail(tooDeep ? "nested deeper than " + std::to_string(kMaxSessionDepth) + " levels"
+                                : "not a JSON object");
+        }
         if (number == 1) {
-            if (!line.contains("velmoro-session")) return fail("not a recorded session");
-            if (line["velmoro-session"] != kSessionVersion)
-                return fail("session format " + line["velmoro-session"].dump() + ", this build reads " +
-                            std::to_string(kSessionVersion));
-            header_ = line;
+            const auto version = line.find("velmoro-session");
+            if (version == line.end()) return fail("not a recorded session");
+            if (*version != kSessionVersion)
+                return fail("session format " + version->dump() + ", this build reads " + std::to_string(kSessionVersion));
+            header_ = std::move(line);
             continue;
         }
-        // A line cut short by a kill is the last one: what came before it still replays
-        auto number64 = [&](const char* key, int64_t& out) {
-            if (!line.contains(key) || !line[key].is_number_integer()) return false;
-            out = line[key].get<int64_t>();
-            return true;
-        };
-        int64_t step = 0, tick = 0;
-        if (line.contains("end")) {
-            if (!number64("end", end_) || end_ < 0) return fail("bad end");
-        } else if (line.contains("dt")) {
-            if (!number64("tick", tick) || !line["dt"].is_number() || line["dt"].get<double>() < 0 ||
-                line["dt"].get<double>() > 60)
-                return fail("bad frame time");
-            dts_.emplace_back(tick, line["dt"].get<float>());
-        } else if (!number64("s", step) || !number64("t", tick)) {
-            return fail("no step");
-        } else if (line.contains("net")) {
-            if (!line["net"].is_boolean()) return fail("bad net");
-            nets_.push_back({step, line["net"].get<bool>()});
-        } else if (line.contains("skip")) {
-            int64_t n = 0;
-            if (!number64("skip", n) || n < 0 || n > kMaxSkip) return fail("bad skip");
-            skips_.emplace_back(step, static_cast<int>(n));
-        } else {
-            PointerEvent e;
-            int64_t finger = 0;
-            if (!line.contains("k") || !line["k"].is_string() || !KindOf(line["k"].get<std::string>(), e.kind))
-                return fail("unknown event");
-            if (!number64("f", finger) || !number64("due", e.dueStep) || !line.contains("x") || !line["x"].is_number() ||
-                !line.contains("y") || !line["y"].is_number() || finger < 0 || finger > 9)
-                return fail("bad pointer event");
-            e.fingerId = static_cast<int>(finger);
-            e.position = {line["x"].get<float>(), line["y"].get<float>()};
-            events_.push_back({step, e});
-        }
+        int64_t tick = 0;
+        if (const std::string problem = ReadLine(line, tick); !problem.empty()) return fail(problem);
         if (tick > lastTick_) lastTick_ = tick;
     }
     if (header_.is_null()) return fail("empty file");
     return true;
+}
+
+std::string SessionReplay::ReadLine(const nlohmann::json& line, int64_t& tick) {
+    auto number64 = [&](const char* key, int64_t& out) {
+        const auto it = line.find(key);
+        if (it == line.end() || !it->is_number_integer()) return false;
+        out = it->get<int64_t>();
+        return true;
+    };
+    auto number = [&](const char* key, double low, double high, double& out) {
+        const auto it = line.find(key);
+        if (it == line.end() || !it->is_number()) return false;
+        out = it->get<double>();
+        return out >= low && out <= high;
+    };
+    int64_t step = 0;
+    if (line.contains("end")) {
+        if (!number64("end", end_) || end_ < 0) return "bad end";
+    } else if (line.contains("dt")) {
+        double dt = 0;
+        if (!number64("tick", tick) || !number("dt", 0, 60, dt)) return "bad frame time";
+        dts_.emplace_back(tick, static_cast<float>(dt));
+    } else if (!number64("s", step) || !number64("t", tick)) {
+        return "no step";
+    } else if (const auto net = line.find("net"); net != line.end()) {
+        if (!net->is_boolean()) return "bad net";
+        nets_.push_back({step, net->get<bool>()});
+    } else if (line.contains("skip")) {
+        int64_t n = 0;
+        if (!number64("skip", n) || n < 0 || n > kMaxSkip) return "bad skip";
+        skips_.emplace_back(step, static_cast<int>(n));
+    } else {
+        PointerEvent e;
+        const auto kind = line.find("k");
+        if (kind == line.end() || !kind->is_string() || !KindOf(kind->get<std::string>(), e.kind)) return "unknown event";
+        int64_t finger = 0;
+        double x = 0, y = 0;
+        // Positions are screen points: far outside any screen is not a touch the game recorded
+        constexpr double kFar = 1e6;
+        if (!number64("f", finger) || !number64("due", e.dueStep) || !number("x", -kFar, kFar, x) ||
+            !number("y", -kFar, kFar, y) || finger < 0 || finger > 9)
+            return "bad pointer event";
+        e.fingerId = static_cast<int>(finger);
+        e.position = {static_cast<float>(x), static_cast<float>(y)};
+        events_.push_back({step, e});
+    }
+    return {};
 }
 
 float SessionReplay::DtOf(int64_t tick) const {

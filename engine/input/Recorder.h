@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <istream>
 #include <random>
 #include <string>
 #include <vector>
@@ -38,11 +39,13 @@ public:
     // Around a part of the frame whose generator draws a replay does not make (the bot's turn)
     void BeginOutsideDraws();
     void EndOutsideDraws();
-    // Writes the end line and closes; also done by the destructor
-    void Finish();
+    // Writes the end line and closes; also done by the destructor. False (said once, when it
+    // happened) when some line could not be written: a full disk, a write error
+    bool Finish();
 
 private:
     void Write(const nlohmann::json& line);
+    void Fail();
     void Tick();
 
     std::ofstream out_;
@@ -54,6 +57,7 @@ private:
     bool lastOffline_ = false;
     std::mt19937_64 before_;
     bool open_ = false;
+    bool failed_ = false;
 };
 
 class SessionReplay {
@@ -63,8 +67,11 @@ public:
     SessionReplay(const SessionReplay&) = delete;
     SessionReplay& operator=(const SessionReplay&) = delete;
 
-    // Reads the whole file; false with `error` naming the line and the problem
+    // Reads the whole file; false with `error` naming the line and the problem. A last line cut
+    // short (the game was killed while recording) is dropped with an error line; the rest replays
     bool Load(const std::filesystem::path& file, std::string& error);
+    // The same from a stream; `name` heads the error
+    bool Read(std::istream& in, const std::string& name, std::string& error);
     const nlohmann::json& header() const { return header_; }
     // Ticks the session ran; -1 when the file has no end line
     int64_t endTick() const { return end_; }
@@ -86,6 +93,8 @@ private:
         int64_t step;
         bool offline;
     };
+    // Takes one line after the header; the problem in words, empty when it was sound
+    std::string ReadLine(const nlohmann::json& line, int64_t& tick);
     void FrameStart();
     void Render();
 

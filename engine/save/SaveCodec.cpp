@@ -1,5 +1,7 @@
 #include "engine/save/SaveCodec.h"
 
+#include "engine/platform/JsonDepth.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>   // Required for: snprintf()
@@ -46,23 +48,6 @@ bool DecodeSaveInt(const nlohmann::json& j, int& out) {
     return true;
 }
 
-int SaveJsonDepth(std::string_view text) {
-    int depth = 0, deepest = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size() && deepest <= kMaxSaveDepth + 1; ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return deepest;
-}
+int SaveJsonDepth(std::string_view text) { return JsonDepth(text, kMaxSaveDepth + 1); }
 
 } // namespace velmoro

@@ -1,5 +1,6 @@
 #include "engine/save/SaveStore.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -15,6 +16,7 @@
 #include <csignal>         // Required for: raise()
 #include <fcntl.h>         // Required for: open()
 #include <sys/file.h>      // Required for: flock()
+#include <sys/stat.h>      // Required for: fstat()
 #include <sys/statvfs.h>   // Required for: statvfs()
 #include <unistd.h>        // Required for: access(), close()
 
@@ -45,6 +47,8 @@ constexpr int kStoredDepth = kMaxSaveDepth + 1;
 constexpr const char* kSchema =
     "CREATE TABLE save (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID";
 constexpr int kBusyTimeoutMs = 2000;
+// Connect's answer for a store a newer game wrote (not an SQLite code)
+constexpr int kNewerStore = -1;
 
 std::string Quoted(const fs::path& p) { return "\"" + p.string() + "\""; }
 
@@ -323,6 +327,8 @@ struct SaveStore::Db {
     sqlite3_stmt* keys = nullptr;
     sqlite3_stmt* clear = nullptr;
     Checkpointer checkpointer;
+    // Read the file alone although an (empty) log lies beside it
+    bool ignoreEmptyLog = false;
 
     ~Db() {
         checkpointer.Stop();
@@ -330,39 +336,77 @@ struct SaveStore::Db {
         Disconnect();
     }
 
-    // The rows of sqlite_schema must be exactly the game's one table: a trigger or a view would
-    // run code of the file's choosing at each save
-    bool SchemaProblem(std::string& error) {
+    // What the file's schema holds beside the game's table. A trigger or a view could run code of
+    // the file's choosing, so it makes the file no store of ours; other tables and indexes (a newer
+    // game's, a tool's) are kept and left alone. The game's table must take its two columns by key
+    // SQLITE_OK, SQLITE_CORRUPT for a schema not ours, or the error that kept it from being read
+    int SchemaProblem(std::string& error) {
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v2(conn, "SELECT type, name, sql FROM sqlite_schema", -1, &stmt, nullptr) != SQLITE_OK) {
             error = std::string("reading the schema: ") + sqlite3_errmsg(conn);
-            return true;
+            return sqlite3_extended_errcode(conn);
         }
-        int rows = 0, rc;
-        bool ours = true;
+        int rc;
+        bool sound = true, ownTable = true;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            ++rows;
             auto text = [&](int column) {
                 const auto* t = sqlite3_column_text(stmt, column);
                 return std::string(t ? reinterpret_cast<const char*>(t) : "");
             };
-            if (text(0) != "table" || text(1) != "save" || text(2) != kSchema) {
-                ours = false;
-                error = "the schema is not the game's: it holds " + text(0) + " \"" + text(1) + "\"";
+            const std::string type = text(0), name = text(1);
+            if (type == "trigger" || type == "view") {
+                sound = false;
+                error = "the schema is not the game's: it holds " + type + " \"" + name + "\", which could run code";
+            } else if (type == "table" && name == "save" && text(2) != kSchema) {
+                ownTable = false;
             }
         }
-        if (rc != SQLITE_DONE) error = std::string("reading the schema: ") + sqlite3_errmsg(conn);
+        if (rc != SQLITE_DONE) {
+            error = std::string("reading the schema: ") + sqlite3_errmsg(conn);
+            rc = sqlite3_extended_errcode(conn);
+            sqlite3_finalize(stmt);
+            return rc;
+        }
         sqlite3_finalize(stmt);
-        if (rc != SQLITE_DONE) return true;
-        if (ours && rows > 1) error = "the schema is not the game's: " + std::to_string(rows) + " entries";
-        return !ours || rows > 1;
+        if (sound && !ownTable && !SaveTableUsable()) {
+            error = "the schema is not the game's: its table \"save\" does not hold values by key";
+            sound = false;
+        }
+        return sound ? SQLITE_OK : SQLITE_CORRUPT;
+    }
+
+    // A "save" table other than the game's statement still serves when "key" is its one primary key
+    // column, "value" is there, and any further column may be left out of an insert
+    bool SaveTableUsable() {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(conn, "SELECT name, \"notnull\", dflt_value IS NOT NULL, pk FROM pragma_table_info('save')",
+                               -1, &stmt, nullptr) != SQLITE_OK)
+            return false;
+        bool key = false, value = false, usable = true;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const auto* t = sqlite3_column_text(stmt, 0);
+            const std::string name = t ? reinterpret_cast<const char*>(t) : "";
+            const bool required = sqlite3_column_int(stmt, 1) != 0 && sqlite3_column_int(stmt, 2) == 0;
+            const int pk = sqlite3_column_int(stmt, 3);
+            if (name == "key") key = pk == 1;
+            else if (name == "value") value = pk == 0;
+            else if (pk != 0 || required) usable = false;
+        }
+        sqlite3_finalize(stmt);
+        return usable && key && value;
+    }
+
+    // The schema version the file was stamped with (PRAGMA user_version); 0 before the stamp
+    int SchemaVersion() {
+        std::string version, ignored;
+        return RunPragma(conn, "PRAGMA user_version", &version, ignored) ? std::atoi(version.c_str()) : 0;
     }
 
     // Opens file and checks it is a sound store; on failure the SQLite result code and a message.
     // readOnly: nothing is created or written, and a file with no log is read as it stands
     int Connect(bool readOnly, std::string& error) {
         std::error_code ec;
-        const bool logged = fs::exists(file.string() + "-wal", ec);
+        const bool logged = fs::exists(file.string() + "-wal", ec) && !ignoreEmptyLog;
         const std::string name = readOnly && !logged ? "file:" + file.string() + "?immutable=1" : file.string();
         const int flags = readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI
                                    : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
@@ -377,6 +421,13 @@ struct SaveStore::Db {
         sqlite3_db_config(conn, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
         sqlite3_db_config(conn, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
         sqlite3_busy_timeout(conn, kBusyTimeoutMs);
+        // A newer game's store is left exactly as it is: nothing below may write to it
+        if (const int version = SchemaVersion(); version > kSaveSchemaVersion && !readOnly) {
+            error = Quoted(file) + " was written by a newer version of the game (store version " +
+                    std::to_string(version) + ", this one reads up to " + std::to_string(kSaveSchemaVersion) +
+                    "); it is left as it is: update the game to play on";
+            return kNewerStore;
+        }
         std::string mode = "wal", check;
 #ifdef __EMSCRIPTEN__
         // The browser's file system has no shared memory: WAL keeps its index in the connection
@@ -388,9 +439,9 @@ struct SaveStore::Db {
                                // After a long burst of saves the log file shrinks back at its next restart
                                RunPragma(conn, "PRAGMA journal_size_limit=8388608", nullptr, error));
         if (!ok) return sqlite3_extended_errcode(conn);
-        if (SchemaProblem(error)) return SQLITE_CORRUPT;
+        if (const int schema = SchemaProblem(error); schema != SQLITE_OK) return schema;
         const std::string create = std::string(kSchema).insert(13, "IF NOT EXISTS ");
-        ok = (readOnly || RunPragma(conn, create.c_str(), nullptr, error)) &&
+        ok = (readOnly || (RunPragma(conn, create.c_str(), nullptr, error) && Stamp(error))) &&
              RunPragma(conn, "PRAGMA quick_check", &check, error);
         if (!ok) return sqlite3_extended_errcode(conn);
         if (mode != "wal") {
@@ -419,6 +470,13 @@ struct SaveStore::Db {
             }
         }
         return SQLITE_OK;
+    }
+
+    // Stamps a store of ours that has no version yet (every store before the stamp was version 1)
+    bool Stamp(std::string& error) {
+        if (SchemaVersion() >= kSaveSchemaVersion) return true;
+        const std::string sql = "PRAGMA user_version = " + std::to_string(kSaveSchemaVersion);
+        return RunPragma(conn, sql.c_str(), nullptr, error);
     }
 
     void Disconnect() {
@@ -517,60 +575,89 @@ bool SaveStore::Open(const fs::path& dataDir, SaveAccess access) {
     access_ = access;
     problem_.clear();
     file_ = dataDir / "save.db";
+    if (access == SaveAccess::Read) return OpenToRead(dataDir);
     std::error_code ec;
-    const bool readOnly = access == SaveAccess::Read;
-    // A game that cannot write its store plays on from memory; the tool refuses instead
-    auto unwritable = [&](const std::string& what, const std::string& reason) {
-        if (access == SaveAccess::Game) {
-            open_ = true;
-            GoToMemory(what, reason);
-            return true;
-        }
-        problem_ = "cannot write " + Quoted(file_) + ": " + reason;
-        Close();
+    fs::create_directories(dataDir, ec);
+    if (ec) return Unwritable("create " + Quoted(dataDir), ec.message());
+    if (!TakeLock(dataDir)) return false;
+    const bool exists = fs::exists(file_, ec);
+    if (::access(dataDir.c_str(), W_OK) != 0 || (exists && ::access(file_.c_str(), W_OK) != 0)) {
+        const std::string reason = WriteFailure(dataDir, std::strerror(errno));
+        if (!exists) return Unwritable("create " + Quoted(file_), reason);
+        if (access == SaveAccess::Game) KeepWhatCanBeRead();
+        return Unwritable("write " + Quoted(file_), reason);
+    }
+    return ConnectToWrite(dataDir);
+}
+
+bool SaveStore::OpenToRead(const fs::path& dataDir) {
+    std::error_code ec;
+    if (!fs::exists(file_, ec)) {
+        problem_ = "no store in " + Quoted(dataDir);
         return false;
-    };
-    if (readOnly) {
-        if (!fs::exists(file_, ec)) {
-            problem_ = "no store in " + Quoted(dataDir);
-            return false;
-        }
-    } else {
-        fs::create_directories(dataDir, ec);
-        if (ec) return unwritable("create " + Quoted(dataDir), ec.message());
-        // One game per store: the lock goes with the process, however it ends
-        lockFd_ = ::open((dataDir / "save.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (lockFd_ >= 0 && flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
-            problem_ = access == SaveAccess::Game
-                           ? "another game is using the store in " + Quoted(dataDir) + "; quitting"
-                           : "a game is using the store in " + Quoted(dataDir) + "; close it to change values";
-            if (access == SaveAccess::Game) Log::Error("save: " + problem_);
-            Close();
-            return false;
-        }
-        const bool exists = fs::exists(file_, ec);
-        if (::access(dataDir.c_str(), W_OK) != 0 || (exists && ::access(file_.c_str(), W_OK) != 0)) {
-            const std::string reason = WriteFailure(dataDir, std::strerror(errno));
-            if (!exists) return unwritable("create " + Quoted(file_), reason);
-            // Play on with what the file holds
-            if (access == SaveAccess::Game) {
-                auto db = std::make_unique<Db>();
-                db->file = file_;
-                std::string error = HeaderProblem(file_);
-                if (error.empty() && db->Connect(true, error) == SQLITE_OK) db_ = std::move(db);
-                else Log::Error("save: " + Quoted(file_) + " is not a usable store (" + error + ") and cannot be moved aside");
-            }
-            return unwritable("write " + Quoted(file_), reason);
-        }
     }
     auto db = std::make_unique<Db>();
     db->file = file_;
-    std::string error = HeaderProblem(db->file);
-    int rc = error.empty() ? db->Connect(readOnly, error) : SQLITE_NOTADB;
-    if (rc != SQLITE_OK && readOnly) {
+    std::string error = HeaderProblem(file_);
+    if (!error.empty()) {
         problem_ = Quoted(file_) + " is not a usable store (" + error + ")";
         return false;
     }
+    int rc = db->Connect(true, error);
+    // A game stopped by a full disk can leave an empty log beside a shared-memory file it could not
+    // finish, which a reader cannot rebuild without space. An empty log holds nothing: the file
+    // alone is the store
+    const fs::path wal = file_.string() + "-wal";
+    if (rc != SQLITE_OK && IsFileSound(rc) && fs::is_regular_file(wal, ec) && fs::file_size(wal, ec) == 0) {
+        db->Disconnect();
+        db->ignoreEmptyLog = true;
+        rc = db->Connect(true, error);
+    }
+    if (rc != SQLITE_OK) {
+        problem_ = IsFileSound(rc) ? "cannot read " + Quoted(file_) + " now (" + WriteFailure(dataDir, error) +
+                                         "); it is left as it is"
+                                   : Quoted(file_) + " is not a usable store (" + error + ")";
+        return false;
+    }
+    db_ = std::move(db);
+    open_ = true;
+    return true;
+}
+
+// One game per store: the lock goes with the process, however it ends. A lock that cannot be
+// taken is a refusal, except where nothing will be written anyway (the session plays from memory)
+bool SaveStore::TakeLock(const fs::path& dataDir) {
+    const fs::path lock = dataDir / "save.lock";
+    lockFd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+    const int openError = errno;
+    if (lockFd_ < 0 && (openError == EROFS || ::access(dataDir.c_str(), W_OK) != 0)) return true;
+    const std::string quitting = access_ == SaveAccess::Game ? "; quitting" : "; nothing was changed";
+    if (lockFd_ < 0) return Refuse("cannot take the lock " + Quoted(lock) + " (" + std::strerror(openError) + ")" + quitting);
+    struct stat status {};
+    if (fstat(lockFd_, &status) != 0 || !S_ISREG(status.st_mode))
+        return Refuse("cannot take the lock " + Quoted(lock) + " (not a regular file)" + quitting);
+    if (flock(lockFd_, LOCK_EX | LOCK_NB) != 0)
+        return Refuse(access_ == SaveAccess::Game
+                          ? "another game is using the store in " + Quoted(dataDir) + "; quitting"
+                          : "a game is using the store in " + Quoted(dataDir) + "; close it to change values");
+    return true;
+}
+
+// A store the game may read but not write: what it holds comes along into memory
+void SaveStore::KeepWhatCanBeRead() {
+    auto db = std::make_unique<Db>();
+    db->file = file_;
+    std::string error = HeaderProblem(file_);
+    if (error.empty() && db->Connect(true, error) == SQLITE_OK) db_ = std::move(db);
+    else Log::Error("save: " + Quoted(file_) + " is not a usable store (" + error + ") and cannot be moved aside");
+}
+
+bool SaveStore::ConnectToWrite(const fs::path& dataDir) {
+    auto db = std::make_unique<Db>();
+    db->file = file_;
+    std::string error = HeaderProblem(db->file);
+    int rc = error.empty() ? db->Connect(false, error) : SQLITE_NOTADB;
+    if (rc == kNewerStore) return Refuse(error);
     if (rc != SQLITE_OK && !IsFileSound(rc)) {
         db->Disconnect();
         std::string moveError;
@@ -578,40 +665,51 @@ bool SaveStore::Open(const fs::path& dataDir, SaveAccess access) {
         if (aside.empty()) {
             Log::Error("save: " + Quoted(db->file) + " is not a usable store (" + error +
                        ") and cannot be moved aside: " + moveError);
-            return unwritable("replace " + Quoted(file_), moveError);
+            return Unwritable("replace " + Quoted(file_), moveError);
         }
         Log::Error("save: " + Quoted(db->file) + " is not a usable store (" + error + "); moved it to " +
                    Quoted(aside) + " and started a fresh store");
         rc = db->Connect(false, error);
     }
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) return Refuse("cannot open " + Quoted(file_) + ": " + error);
     if (rc != SQLITE_OK) {
-        const std::string reason = WriteFailure(dataDir, error);
-        if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) {
-            // Whatever can still be read comes along into memory
-            db->Disconnect();
-            std::string ignored;
-            if (db->Connect(true, ignored) == SQLITE_OK) db_ = std::move(db);
-            return unwritable("open " + Quoted(file_), reason);
-        }
-        problem_ = "cannot open " + Quoted(file_) + ": " + error;
-        Log::Error("save: " + problem_);
-        Close();
-        return false;
+        // Whatever can still be read comes along into memory
+        db->Disconnect();
+        std::string ignored;
+        if (db->Connect(true, ignored) == SQLITE_OK) db_ = std::move(db);
+        return Unwritable("open " + Quoted(file_), WriteFailure(dataDir, error));
     }
-    if (const char* hook = std::getenv("VELMORO_KILL_IN_GROUP"); hook && access == SaveAccess::Game)
+    if (const char* hook = std::getenv("VELMORO_KILL_IN_GROUP"); hook && access_ == SaveAccess::Game)
         killInGroup_ = std::atoi(hook);
-    if (!readOnly) {
 #ifdef __EMSCRIPTEN__
-        sqlite3_wal_hook(db->conn, OnCommitInBrowser, nullptr);
+    sqlite3_wal_hook(db->conn, OnCommitInBrowser, nullptr);
 #else
-        db->checkpointer.Start(db->file);
-        sqlite3_wal_hook(db->conn, OnCommit, &db->checkpointer);
+    db->checkpointer.Start(db->file);
+    sqlite3_wal_hook(db->conn, OnCommit, &db->checkpointer);
 #endif
-    }
     db_ = std::move(db);
     open_ = true;
     Log::Debug("save: store " + Quoted(file_));
     return true;
+}
+
+// A game that cannot write its store plays on from memory; the tool refuses instead
+bool SaveStore::Unwritable(const std::string& what, const std::string& reason) {
+    if (access_ == SaveAccess::Game) {
+        open_ = true;
+        GoToMemory(what, reason);
+        return true;
+    }
+    problem_ = "cannot write " + Quoted(file_) + ": " + reason;
+    Close();
+    return false;
+}
+
+bool SaveStore::Refuse(const std::string& problem) {
+    problem_ = problem;
+    if (access_ == SaveAccess::Game) Log::Error("save: " + problem_);
+    Close();
+    return false;
 }
 
 void SaveStore::GoToMemory(const std::string& what, const std::string& reason) {
@@ -625,6 +723,7 @@ void SaveStore::GoToMemory(const std::string& what, const std::string& reason) {
         Log::Error("save: cannot " + what + " (" + reason + "); this session's progress is kept in memory only");
     }
     inMemory_ = true;
+    cache_.clear();
     db_.reset();
 }
 
@@ -640,6 +739,7 @@ void SaveStore::Close() {
     lockFd_ = -1;
     open_ = inMemory_ = false;
     memory_.clear();
+    cache_.clear();
     reported_.clear();
 }
 
@@ -659,8 +759,21 @@ std::optional<std::string> SaveStore::ReadText(const std::string& key) {
         return found == memory_.end() ? std::nullopt : std::optional<std::string>(found->second);
     }
     if (!db_) return std::nullopt;
+    if (const auto cached = cache_.find(key); cached != cache_.end()) return cached->second.text;
     bool failed = false;
-    return db_->Read(key, failed);
+    auto text = db_->Read(key, failed);
+    // The lock makes this process the store's one writer, so what it read stays true until it
+    // writes; a reader beside a running game (the tool) reads the file every time
+    if (!failed && access_ != SaveAccess::Read) cache_[key].text = text;
+    return text;
+}
+
+bool SaveStore::Pending(const std::string& key) const {
+    return std::any_of(pending_.begin(), pending_.end(), [&](const Write& w) { return w.first == key; });
+}
+
+void SaveStore::WriteThrough(const std::vector<Write>& writes) {
+    for (const auto& [key, text] : writes) cache_[key] = Cached{text, std::nullopt};
 }
 
 bool SaveStore::Stage(Write write) {
@@ -701,7 +814,10 @@ bool SaveStore::Apply(const std::vector<Write>& writes) {
         }
         if (ok && group) ok = db_->Run("COMMIT", error);
         if (ok && db_->checkpointer.frames_ >= kLogCapFrames) db_->FoldInLog();
-        if (ok) return true;
+        if (ok) {
+            WriteThrough(writes);
+            return true;
+        }
         if (group && !sqlite3_get_autocommit(db_->conn)) {
             std::string ignored;
             db_->Run("ROLLBACK", ignored);
@@ -729,9 +845,15 @@ std::optional<json> SaveStore::LoadRaw(const std::string& key) {
     if (!open_) return std::nullopt;
     const auto text = ReadText(key);
     if (!text) return std::nullopt;
+    // A value read before is a memory read: its parsed form is kept beside its text
+    const auto cached = inMemory_ || Pending(key) ? cache_.end() : cache_.find(key);
+    if (cached != cache_.end() && cached->second.value) return cached->second.value;
     if (SaveJsonDepth(*text) <= kStoredDepth) {
         json j = json::parse(*text, nullptr, false);
-        if (j.is_object() && j.contains("t") && j["t"].is_string() && j.contains("v")) return j;
+        if (j.is_object() && j.contains("t") && j["t"].is_string() && j.contains("v")) {
+            if (cached != cache_.end()) cached->second.value = j;
+            return j;
+        }
         ReportOnce(key, "save: value of \"" + key + "\" is unreadable; using the default");
     } else {
         ReportOnce(key, "save: value of \"" + key + "\" is nested deeper than " + std::to_string(kMaxSaveDepth) +
@@ -783,6 +905,7 @@ std::vector<std::string> SaveStore::Keys() {
 void SaveStore::Clear() {
     pending_.clear();
     reported_.clear();
+    cache_.clear();
     if (inMemory_) memory_.clear();
     if (inMemory_ || !db_ || !db_->clear) return;
     std::string error;

@@ -29,6 +29,11 @@
 namespace velmoro {
 
 // How Open treats the data directory
+// The version of the store's layout the game stamps into the file (PRAGMA user_version). A store
+// stamped higher was written by a newer game: the game and `save set` refuse it and leave it as it
+// is; `save dump` and `get` still read its values
+inline constexpr int kSaveSchemaVersion = 1;
+
 enum class SaveAccess {
     Game,   // locks the store; a broken file is moved aside; an unwritable store plays from memory
     Read,   // never changes the directory: no store, a store in use or a damaged one is a Problem()
@@ -61,9 +66,10 @@ public:
     SaveStore& operator=(const SaveStore&) = delete;
 
     // Creates the directory and opens (or creates) save.db in it. A file that is not a usable
-    // store (not a database, a damaged log, a schema other than the game's one table) is moved
+    // store (not a database, a damaged log, a trigger or view in its schema) is moved
     // aside to save.db.broken-<time> (with its -wal and -shm), never deleted, and a fresh store
-    // started, with an error line naming both paths. False when another game holds the store, or
+    // started, with an error line naming both paths. False when another game holds the store, when
+    // the lock cannot be taken, when a newer game wrote the store, or
     // (Read, Edit) when the store cannot be used as asked: Problem() says why. A closed store loads
     // defaults and saves nothing, with an error line per call.
     bool Open(const std::filesystem::path& dataDir, SaveAccess access = SaveAccess::Game);
@@ -109,6 +115,13 @@ private:
     bool Stage(Write write);
     bool Apply(const std::vector<Write>& writes);
     void GoToMemory(const std::string& what, const std::string& reason);
+    // The steps of Open
+    bool OpenToRead(const std::filesystem::path& dataDir);
+    bool TakeLock(const std::filesystem::path& dataDir);
+    void KeepWhatCanBeRead();
+    bool ConnectToWrite(const std::filesystem::path& dataDir);
+    bool Unwritable(const std::string& what, const std::string& reason);
+    bool Refuse(const std::string& problem);   // Open's false, with the problem told
     void EndGroup();
 
     std::unique_ptr<Db> db_;
@@ -127,6 +140,15 @@ private:
     int groupDepth_ = 0;
     std::vector<Write> pending_;
     std::set<std::string> reported_;   // keys whose bad value was already told
+    // Write-through cache of the file's values (not with SaveAccess::Read): each key's stored text
+    // as last read or written (nothing: absent), and its parsed form once loaded
+    struct Cached {
+        std::optional<std::string> text;
+        std::optional<nlohmann::json> value;
+    };
+    std::map<std::string, Cached> cache_;
+    bool Pending(const std::string& key) const;
+    void WriteThrough(const std::vector<Write>& writes);
 };
 
 template <class T>

@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <string>
 
@@ -12,7 +11,8 @@ namespace velmoro {
 // Writes analytics events as JSON lines, {"t": seconds, "name": ..., "params": {...}}, appended to
 // one file and flushed after each event, so a crash loses nothing already logged and a pipeline can
 // read the file while the game runs. When the next line would take the file past `maxBytes`, the
-// file is renamed to "<name>.1" (replacing an older one) and a fresh file started.
+// file is renamed to "<name>.1" (replacing an older one) and a fresh file started. Anything but a
+// regular file at that path (a FIFO, a device) is refused with one line, never waited on.
 //
 // Safe from any thread (one mutex around each write). Cost: one write and one flush per event.
 class AnalyticsSink {
@@ -28,13 +28,17 @@ public:
 
 private:
     bool OpenLocked();
+    void CloseLocked();
+    bool WriteAllLocked(const std::string& text);
+    void ReportLocked(const std::string& line);
 
     std::mutex mutex_;
     std::filesystem::path file_;
     uintmax_t maxBytes_;
-    std::ofstream out_;
+    int fd_ = -1;
     uintmax_t size_ = 0;
     bool reported_ = false;
+    bool refused_ = false;   // not a regular file: never tried again this session
 };
 
 } // namespace velmoro

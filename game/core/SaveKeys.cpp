@@ -1,6 +1,9 @@
 #include "game/core/SaveKeys.h"
 
+#include <cmath>
 #include <cstdio>
+
+#include "game/core/SlotState.h"
 
 #include "engine/platform/Log.h"
 
@@ -131,6 +134,49 @@ std::vector<std::string> SaveKeys::Names() {
             favorabilityList.name, slotStateList.name, slotstatesList, isIllustTutorial.name, buyCount.name,
             soundOn.name,    hapticsOn.name,
             "ConsentDecision"};   // written by the consent SDK
+}
+
+namespace {
+
+template <class T>
+json Entry(const SaveKey<T>& key) {
+    json entry{{"key", key.name}, {"type", SaveType<T>::Tag()}};
+    auto bound = [](double v) { return std::is_integral_v<T> ? json(static_cast<long long>(v)) : json(v); };
+    if (std::isfinite(key.low)) entry["low"] = bound(key.low);
+    if (std::isfinite(key.high)) entry["high"] = bound(key.high);
+    if constexpr (requires(const T& records) { records.front().currentCardAmount; }) {
+        // The fields as the record is stored, each an int or a list of ints
+        json fields = json::object();
+        const json record = SaveCodec<typename T::value_type>::Encode({});
+        for (const auto& [field, value] : record.items())
+            fields[field] = value.is_array() ? "ints" : "int";
+        entry["fields"] = fields;
+    }
+    return entry;
+}
+
+} // namespace
+
+json SaveKeys::Table() {
+    using namespace SaveKeys;
+    return {Entry(StageNum),        Entry(TmpStageNum),     Entry(CardDBs),        Entry(OpponentCardDBs),
+            Entry(IsTradeUI),       Entry(gems),            Entry(isCardPackOpened), Entry(Percentage),
+            Entry(currentCharNo),   Entry(favorGradetList), Entry(favorabilityList), Entry(slotStateList),
+            Entry(slotstates),      Entry(isIllustTutorial), Entry(buyCount),      Entry(soundOn),
+            Entry(hapticsOn),
+            // written by the consent SDK
+            Entry(SaveKey<std::string>{"ConsentDecision"})};
+}
+
+std::string SaveKeys::TableText() {
+    std::string text;
+    for (const auto& entry : Table()) {
+        if (!text.empty()) text += "\n";
+        text += entry["key"].get<std::string>() + " " + entry["type"].get<std::string>();
+        if (entry.contains("low"))
+            text += " " + std::to_string(entry["low"].get<long long>()) + ".." + std::to_string(entry["high"].get<long long>());
+    }
+    return text;
 }
 
 int LoadPendingReplay(int characterCount) {

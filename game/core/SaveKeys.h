@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <type_traits>
@@ -16,6 +17,12 @@ namespace velmoro {
 // A key of the store bound to its value type, so a key is never written as one type and read as
 // another. Loading an absent key gives the type's default with an error line: readers whose key
 // may be absent check Exists first, or use LoadOr / LoadOrSave.
+// Ranges of stored counts: far beyond any real play, and low enough that a session's additions
+// never overflow an int
+inline constexpr int kMaxStageNum = 1000000;
+inline constexpr int kMaxGems = 1000000000;
+inline constexpr int kMaxCardAmount = 1000000;
+
 // The error line of a stored number outside its key's range
 void ReportOutOfRange(const char* key, double value, double low, double high, double used);
 
@@ -41,7 +48,23 @@ struct SaveKey {
         }
         return value;
     }
-    void Save(const T& value) const { SaveStore::Default().Save<T>(name, value); }
+    // Never a value Load would refuse: a number past its range, or a card count past its cap,
+    // is saved at the bound (a count that reached it stays there)
+    void Save(const T& value) const {
+        if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
+            if (value < low || value > high) {
+                SaveStore::Default().Save<T>(name, static_cast<T>(value < low ? low : high));
+                return;
+            }
+        } else if constexpr (requires(const T& records) { records.front().currentCardAmount; }) {
+            T held = value;
+            for (auto& record : held)
+                for (int& amount : record.currentCardAmount) amount = std::min(amount, kMaxCardAmount);
+            SaveStore::Default().Save<T>(name, held);
+            return;
+        }
+        SaveStore::Default().Save<T>(name, value);
+    }
     // Absent: the fallback, and nothing is written
     T LoadOr(const T& fallback) const { return Exists() ? Load() : fallback; }
     // Absent: the fallback, written at once so later readers find it
@@ -53,11 +76,6 @@ struct SaveKey {
 };
 
 
-// Ranges of stored counts: far beyond any real play, and low enough that a session's additions
-// never overflow an int
-inline constexpr int kMaxStageNum = 1000000;
-inline constexpr int kMaxGems = 1000000000;
-inline constexpr int kMaxCardAmount = 1000000;
 
 // a + b, held inside -limit..limit (stored counts never wrap, nor leave their key's range)
 int SaturatedAdd(int a, int b, int limit = std::numeric_limits<int>::max());
@@ -94,6 +112,11 @@ inline constexpr SaveKey<bool> hapticsOn{"hapticsOn"};
 
 // Every key above, for the save tool's check of the keys it sets
 std::vector<std::string> Names();
+// Every key with the type tag the game stores it under, its range where it has one and, for a list
+// of records, each field's kind ("int" or "ints"): [{"key", "type", "low", "high", "fields"}]. For
+// `velmoro save keys`, so scripts read the table from the game instead of keeping a copy
+nlohmann::json Table();
+std::string TableText();   // the same, one "KEY TYPE [LOW..HIGH]" line per key
 } // namespace SaveKeys
 
 // The pending replay's character: 0 (none) when absent, and when the stored number is not one of

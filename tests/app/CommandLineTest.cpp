@@ -3,12 +3,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,6 +45,12 @@ protected:
             const int err = open((dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(out, 1);
             dup2(err, 2);
+            if (fileLimit != RLIM_INFINITY) {
+                // A disk that fills up: writes past the limit fail with EFBIG instead of a signal
+                signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{fileLimit, RLIM_INFINITY};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
             std::vector<char*> argv;
@@ -81,9 +90,16 @@ protected:
     velmoro::test::TempDir temp{"velmoro-app"};
     fs::path dir = temp.path();
     pid_t pid = -1;
+    rlim_t fileLimit = RLIM_INFINITY;   // bytes any file of the child may reach
 };
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+int Count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
 
 TEST_F(Velmoro, BadCountsAndScenesAreRefusedWithALineAndExitTwo) {
     struct Case {
@@ -104,18 +120,42 @@ TEST_F(Velmoro, BadCountsAndScenesAreRefusedWithALineAndExitTwo) {
         {{"--no-such-flag"}, "--no-such-flag"},
         {{"--bot-skill", "clumsy", "--bot"}, "--bot-skill \"clumsy\": expected careless, average or skilled"},
         {{"--stats-file", "stats.jsonl"}, "--stats-file needs --bot"},
+        {{"--seed", "-1"}, "--seed \"-1\": expected a whole number from 0 to 18446744073709551615"},
+        {{"--seed", "18446744073709551616"}, "--seed \"18446744073709551616\": expected a whole number"},
+        {{"--bot-first-drag-delay", "nan"}, "--bot-first-drag-delay \"nan\": expected a number of seconds from 0 to 60"},
+        {{"--bot-first-drag-delay", "-1"}, "--bot-first-drag-delay \"-1\": expected a number of seconds"},
+        {{"--bot-first-drag-delay", "1e30"}, "--bot-first-drag-delay \"1e30\": expected a number of seconds"},
+        // Far more text than any value, refused before anything reads it
+        {{"--frames", std::string(100000, '1')}, "--frames value of 100000 characters: expected at most 4096"},
+        {{"--replay", "session.jsonl", "--bot"}, "--replay plays the recorded touches, so it cannot go with --bot"},
+        {{"--consent", "maybe"}, "--consent \"maybe\": expected required, obtained, not-required or error"},
+        {{"--analytics", "sometimes"}, "--analytics \"sometimes\": expected ok or unavailable"},
+        {{"--push", "no bar"}, "--push \"no bar\": expected \"title|body\""},
         {{"--scene", "Nowhere"},
          "--scene \"Nowhere\" is not a scene of the game; the scenes are BootScene, IntroScene, GameScene, TradeScene"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = c.args;
-        SCOPED_TRACE(args[0] + " " + (args.size() > 1 ? args[1] : ""));
+        SCOPED_TRACE(args[0] + " " + (args.size() > 1 ? args[1].substr(0, 40) : ""));
         args.insert(args.end(), {"--headless", "--data-dir", DataDir()});
         if (args[0] != "--frames") args.insert(args.end(), {"--frames", "1"});
         EXPECT_EQ(Run(args), 2);
         EXPECT_TRUE(Has(Err(), c.line)) << Err();
         EXPECT_FALSE(Has(Out(), "velmoro: stages")) << "the run went ahead";
     }
+}
+
+// Scripts read the key table from the game: types, ranges and record fields
+TEST_F(Velmoro, SaveKeysPrintsTheGamesKeyTable) {
+    ASSERT_EQ(Run({"save", "keys", "--json"}), 0) << Err();
+    const auto table = nlohmann::json::parse(Out(), nullptr, false);
+    ASSERT_TRUE(table.is_array()) << Out();
+    std::map<std::string, nlohmann::json> byKey;
+    for (const auto& entry : table) byKey[entry["key"].get<std::string>()] = entry;
+    EXPECT_EQ(byKey["StageNum"], (nlohmann::json{{"key", "StageNum"}, {"type", "int"}, {"low", 0}, {"high", 1000000}}));
+    EXPECT_EQ(byKey["CardDB"]["fields"]["currentCardAmount"], "ints");
+    EXPECT_EQ(byKey["ConsentDecision"]["type"], "string");
+    EXPECT_EQ(Run({"save", "keys", "extra"}), 2);
 }
 
 TEST_F(Velmoro, HelpListsTheSaveTool) {
@@ -126,16 +166,40 @@ TEST_F(Velmoro, HelpListsTheSaveTool) {
 TEST_F(Velmoro, OutputThatCannotBeWrittenFailsTheRunAfterItEnds) {
     struct Case {
         const char* flag;
+        const char* path;
         const char* line;
     };
-    for (const Case& c : {Case{"--dump-scene", "dump-scene: cannot write"}, Case{"--screenshots", "screenshots could not be written"},
-                          Case{"--stats-file", "--stats-file /proc/velmoro-out/x could not be written"}}) {
-        SCOPED_TRACE(c.flag);
-        // Nothing can be created under /proc, not even by root
-        EXPECT_EQ(Run({"--headless", "--bot", "--frames", "3", "--data-dir", DataDir(), c.flag, "/proc/velmoro-out/x"}), 1);
+    // Nothing can be created under /proc, not even by root; /dev/full is a full disk that opens
+    const Case cases[] = {
+        {"--dump-scene", "/proc/velmoro-out/x", "dump-scene: cannot write"},
+        {"--dump-scene", "/dev/full", "dump-scene: cannot write /dev/full in full (No space left on device)"},
+        {"--screenshots", "/proc/velmoro-out/x", "screenshots could not be written"},
+        {"--stats-file", "/proc/velmoro-out/x", "--stats-file /proc/velmoro-out/x could not be written"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.flag) + " " + c.path);
+        EXPECT_EQ(Run({"--headless", "--bot", "--frames", "3", "--data-dir", DataDir(), c.flag, c.path}), 1);
         EXPECT_TRUE(Has(Err(), c.line)) << Err();
         EXPECT_TRUE(Has(Out(), "velmoro: stages 0")) << "no summary: " << Out();
     }
+    // A recording that cannot be written from its first line is no recording: refused before the run
+    EXPECT_EQ(Run({"--headless", "--bot", "--frames", "3", "--data-dir", DataDir(), "--record", "/dev/full"}), 1);
+    EXPECT_TRUE(Has(Err(), "record: \"/dev/full\" could not be written in full (No space left on device)")) << Err();
+    // The disk fills up during the run: the recording stops, the run goes on, and fails at its end
+    fileLimit = 12000;
+    const std::string recording = (dir / "session.jsonl").string();
+    EXPECT_EQ(Run({"--headless", "--bot", "--fresh", "--stages", "1", "--data-dir", DataDir(), "--record", recording}), 1);
+    EXPECT_EQ(ReadFile(recording).size(), 12000u);
+    EXPECT_EQ(Count(Err(), "could not be written in full (File too large); the recording stops here"), 1) << Err();
+    EXPECT_TRUE(Has(Out(), "velmoro: stages 1")) << "no summary: " << Out();
+}
+
+// Files in the data folder that are not what they should be: the run still ends, and says why
+TEST_F(Velmoro, AFifoAsTheAnalyticsFileNeitherHangsTheRunNorItsExit) {
+    fs::create_directories(DataDir());
+    ASSERT_EQ(mkfifo((fs::path(DataDir()) / "analytics.jsonl").c_str(), 0644), 0);
+    EXPECT_EQ(Run({"--headless", "--bot", "--frames", "300", "--data-dir", DataDir()}), 0) << Err();
+    EXPECT_TRUE(Has(Err(), "analytics.jsonl (No such device or address); events are dropped")) << Err();
 }
 
 // Every line of the stats file is JSON: one per stage in order, with the meter sampled along the

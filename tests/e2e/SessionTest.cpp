@@ -82,6 +82,16 @@ TEST_F(Session, AFileThatIsNotARecordingIsRefused) {
         {"{\"velmoro-session\": 1}\n{\"s\": 3, \"t\": 4, \"k\": \"press\", \"f\": 99, \"x\": 1, \"y\": 1, \"due\": 4}\n",
          "line 2: bad pointer event"},
         {"{\"velmoro-session\": 1}\n{\"tick\": 1, \"dt\": -1}\n", "line 2: bad frame time"},
+        // Fields of the wrong type are refused, never thrown
+        {"{\"velmoro-session\": 1, \"seed\": \"abc\"}\n", "line 1: \"seed\" is \"abc\", expected a whole number"},
+        {"{\"velmoro-session\": 1, \"seed\": -3}\n", "line 1: \"seed\" is -3, expected a whole number"},
+        {"{\"velmoro-session\": 1, \"flags\": [1, 2]}\n", "line 1: \"flags\" is not an object"},
+        {"{\"velmoro-session\": 1, \"flags\": {\"stages\": \"x\"}}\n", "line 1: flags: \"stages\" is \"x\""},
+        {"{\"velmoro-session\": 1, \"flags\": {\"seconds\": 1e300}}\n", "line 1: flags: \"seconds\" is 1e+300"},
+        {"{\"velmoro-session\": 1, \"flags\": {\"offline\": 1}}\n", "line 1: flags: \"offline\" is 1, expected true"},
+        {"{\"velmoro-session\": 1, \"store\": {\"gems\": 5}}\n", "line 1: the recorded store's \"gems\" is not"},
+        {"{\"velmoro-session\": 1}\n{\"s\": 3, \"t\": 4, \"k\": \"press\", \"f\": 0, \"x\": 1e300, \"y\": 1, \"due\": 4}\n",
+         "line 2: bad pointer event"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -89,6 +99,10 @@ TEST_F(Session, AFileThatIsNotARecordingIsRefused) {
         EXPECT_EQ(Run("--replay " + Path("bad.jsonl") + " --data-dir " + Path("data")), 2);
         EXPECT_TRUE(Has(err, c.line)) << err;
     }
+    // Nesting is bounded before the line is parsed: a deep header is one line, not a blown stack
+    std::ofstream(Path("deep.jsonl")) << "{\"velmoro-session\": 1, \"x\": " << std::string(200000, '[') << "\n";
+    EXPECT_EQ(Run("--replay " + Path("deep.jsonl") + " --data-dir " + Path("data")), 2);
+    EXPECT_TRUE(Has(err, "line 1: nested deeper than")) << err;
     EXPECT_EQ(Run("--replay " + Path("none.jsonl")), 2);
     EXPECT_TRUE(Has(err, "cannot read")) << err;
     EXPECT_EQ(Run("--headless --frames 1 --record " + Path("a") + " --replay " + Path("b")), 2);
@@ -101,11 +115,14 @@ TEST_F(Session, AReplayOfAKilledSessionPlaysToItsLastLine) {
                   Path("session.jsonl")),
               0)
         << err;
+    // Killed while writing a line: no end line, and the last line cut in its middle
     std::string recording = ReadFile(Path("session.jsonl"));
     recording.erase(recording.rfind("{\"end\""));
+    recording.erase(recording.size() - 8);
     std::ofstream(Path("cut.jsonl")) << recording;
     ASSERT_EQ(Run("--replay " + Path("cut.jsonl") + " --data-dir " + Path("replayed")), 0) << err;
     EXPECT_TRUE(Has(out, "stages 2")) << out;
+    EXPECT_TRUE(Has(err, "was cut short")) << err;
 }
 
 TEST_F(Session, TheBotClosesAConsentErrorAndPlaysOn) {
@@ -140,6 +157,16 @@ TEST_F(Session, TheInvariantChecksStopARunThatGoesWrong) {
     ASSERT_EQ(Run("save set Extra [3,-2] --new --data-dir " + Path("data")), 0) << err;
     EXPECT_EQ(Run("--headless --bot --seed 5 --stages 2 --check-invariants --data-dir " + Path("data")), 3);
     EXPECT_TRUE(Has(err, "invariant: seed 5, stage 0: a count went negative: Extra holds -2")) << err;
+    // A count of the game's own that no load mends, read with the game's decoder
+    ASSERT_EQ(Run("save set favorGradetList [0,-1] --new --data-dir " + Path("grades")), 0) << err;
+    EXPECT_EQ(Run("--headless --bot --seed 5 --stages 2 --check-invariants --data-dir " + Path("grades")), 3);
+    EXPECT_TRUE(Has(err, "a count went negative: favorGradetList holds -1")) << err;
+
+    // Values the game reads soundly, by its decoders and ranges, are no alarm: a negative switch or
+    // consent decision (not a count), a stage number of a type the game cannot read (the default)
+    for (const char* value : {"soundOn -1", "ConsentDecision -3", "StageNum '\"x\"'", "buyCount -7"})
+        ASSERT_EQ(Run("save set " + std::string(value) + " --new --data-dir " + Path("odd")), 0) << err;
+    EXPECT_EQ(Run("--headless --bot --seed 5 --stages 1 --check-invariants --data-dir " + Path("odd")), 0) << err;
 
     // Offline with nothing bringing the network back: the stage never ends, the watchdog says which
     EXPECT_EQ(Run("--headless --bot --fresh --offline --seed 6 --stages 1 --check-invariants --data-dir " + Path("off")), 3);

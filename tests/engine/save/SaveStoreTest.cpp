@@ -303,9 +303,39 @@ TEST(SaveStore, OneGameAtATimeWhileTheToolStillReads) {
     SaveStore read;
     ASSERT_TRUE(read.Open(dir.path(), SaveAccess::Read));
     EXPECT_EQ(read.Load<int>("StageNum"), 4);
+    // The game's own loads are memory reads; a reader beside it sees each new save
+    game.Save("StageNum", 5);
+    EXPECT_EQ(game.Load<int>("StageNum"), 5);
+    EXPECT_EQ(read.Load<int>("StageNum"), 5);
     // The lock goes with the game
     game.Close();
     EXPECT_TRUE(edit.Open(dir.path(), SaveAccess::Edit));
+}
+
+// A lock that cannot be taken is never a silent pass: two games would write over each other
+TEST(SaveStore, ALockThatCannotBeTakenIsARefusalWithItsReason) {
+    TempDir inPlace;
+    fs::create_directory(inPlace.path() / "save.lock");
+    for (SaveAccess access : {SaveAccess::Game, SaveAccess::Edit}) {
+        LogCapture log;
+        SaveStore store;
+        EXPECT_FALSE(store.Open(inPlace.path(), access));
+        EXPECT_NE(store.Problem().find("cannot take the lock"), std::string::npos) << store.Problem();
+        EXPECT_FALSE(fs::exists(inPlace.path() / "save.db"));
+    }
+    // A lock file the player may not open, in a folder the player may write
+    TempDir denied;
+    fs::permissions(denied.path(), fs::perms::all);
+    std::ofstream(denied.path() / "save.lock");
+    fs::permissions(denied.path() / "save.lock", fs::perms::owner_read);
+    EXPECT_EQ(0, InChild([&] {
+                  if (geteuid() == 0 && setuid(65534) != 0) return 2;
+                  LogCapture log;
+                  SaveStore store;
+                  if (store.Open(denied.path())) return 3;
+                  if (!log.Contains("cannot take the lock") || !log.Contains("Permission denied")) return 4;
+                  return fs::exists(denied.path() / "save.db") ? 5 : 0;
+              }));
 }
 
 TEST(SaveStore, GroupedSavesLandTogetherOrNotAtAll) {
@@ -410,6 +440,29 @@ TEST(SaveStore, AStoreThatCannotBeWrittenIsToldOnceAndPlaysOnFromMemory) {
     fs::permissions(empty.path(), fs::perms::owner_all);
 }
 
+// A game stopped by a full disk leaves an empty log and a shared-memory file it could not finish;
+// the tool still reads the store on that full disk, and changes none of its files
+TEST(SaveStore, TheToolReadsAStoreAFullDiskLeftBehind) {
+    TempDir dir;
+    {
+        SaveStore store;
+        ASSERT_TRUE(store.Open(dir.path()));
+        store.Save("StageNum", 20);
+    }
+    std::ofstream(dir.path() / "save.db-wal", std::ios::trunc).close();
+    std::ofstream(dir.path() / "save.db-shm", std::ios::trunc) << "abc";
+    EXPECT_EQ(0, InChild([&] {
+                  signal(SIGXFSZ, SIG_IGN);
+                  const rlimit limit{0, RLIM_INFINITY};
+                  setrlimit(RLIMIT_FSIZE, &limit);
+                  SaveStore store;
+                  if (!store.Open(dir.path(), SaveAccess::Read)) return 3;
+                  return store.Load<int>("StageNum") == 20 ? 0 : 4;
+              }));
+    EXPECT_EQ(ReadFile(dir.path() / "save.db-shm"), "abc");
+    EXPECT_EQ(fs::file_size(dir.path() / "save.db-wal"), 0u);
+}
+
 TEST(SaveStore, ALogThatSqliteWouldDropIsKeptAsideWithALine) {
     struct Case {
         const char* name;
@@ -458,31 +511,78 @@ TEST(SaveStore, ALogThatSqliteWouldDropIsKeptAsideWithALine) {
     EXPECT_TRUE(MovedAside(dir.path()).empty());
 }
 
-TEST(SaveStore, AStoreWithMoreThanTheGamesTableIsBrokenAndRunsNothing) {
-    const char* edits[] = {
-        "CREATE TRIGGER t AFTER INSERT ON save BEGIN INSERT INTO save VALUES (new.key || 'x', new.value); END",
-        "CREATE VIEW v AS SELECT * FROM save",
-        "CREATE TABLE extra (a)",
-        "CREATE INDEX i ON save (value)",
-        "DROP TABLE save; CREATE TABLE save (key, value, extra)",
+// Code in the schema (a trigger, a view) or a table the game cannot save into makes a broken store;
+// tables, indexes and columns added beside the game's (a newer game's, a tool's) are kept
+TEST(SaveStore, ASchemaThatCouldRunCodeIsBrokenWhileHarmlessAdditionsAreKept) {
+    struct Case {
+        const char* sql;
+        bool kept;
     };
-    for (const char* sql : edits) {
-        SCOPED_TRACE(sql);
+    const Case cases[] = {
+        {"CREATE TRIGGER t AFTER INSERT ON save BEGIN INSERT INTO save VALUES (new.key || 'x', new.value); END", false},
+        {"CREATE VIEW v AS SELECT * FROM save", false},
+        {"DROP TABLE save; CREATE TABLE save (key, value, extra)", false},
+        {"CREATE TABLE extra (a UNIQUE)", true},
+        {"CREATE INDEX i ON save (value)", true},
+        {"ALTER TABLE save ADD COLUMN extra TEXT", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
         TempDir dir;
         {
             SaveStore store;
             ASSERT_TRUE(store.Open(dir.path()));
             store.Save("StageNum", 3);
         }
-        Edit(dir.path(), sql);
+        Edit(dir.path(), c.sql);
         LogCapture log;
         SaveStore store;
         ASSERT_TRUE(store.Open(dir.path()));
-        EXPECT_TRUE(log.Contains("the schema is not the game's"));
-        EXPECT_EQ(MovedAside(dir.path()).size(), 1u);
+        EXPECT_EQ(log.Contains("the schema is not the game's"), !c.kept);
+        EXPECT_EQ(MovedAside(dir.path()).size(), c.kept ? 0u : 1u);
+        EXPECT_EQ(store.Load<int>("StageNum"), c.kept ? 3 : 0);
         EXPECT_TRUE(store.Save("StageNum", 4));
+        store.Close();
+        ASSERT_TRUE(store.Open(dir.path()));
+        EXPECT_EQ(store.Load<int>("StageNum"), 4);
         EXPECT_EQ(store.Keys(), std::vector<std::string>{"StageNum"});
     }
+}
+
+int SchemaVersion(const fs::path& dir) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2((dir / "save.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr);
+    const int version = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : -1;
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return version;
+}
+
+TEST(SaveStore, AStoreOfANewerGameIsStampedAndRefusedUntouched) {
+    TempDir dir;
+    {
+        SaveStore store;
+        ASSERT_TRUE(store.Open(dir.path()));
+        store.Save("StageNum", 20);
+    }
+    EXPECT_EQ(SchemaVersion(dir.path()), kSaveSchemaVersion);
+    Edit(dir.path(), ("PRAGMA user_version = " + std::to_string(kSaveSchemaVersion + 1)).c_str());
+    const std::string before = ReadFile(dir.path() / "save.db");
+    for (SaveAccess access : {SaveAccess::Game, SaveAccess::Edit}) {
+        LogCapture log;
+        SaveStore store;
+        EXPECT_FALSE(store.Open(dir.path(), access));
+        EXPECT_NE(store.Problem().find("written by a newer version of the game (store version 2"), std::string::npos)
+            << store.Problem();
+        EXPECT_EQ(log.Errors(), access == SaveAccess::Game ? 1 : 0);
+    }
+    EXPECT_EQ(ReadFile(dir.path() / "save.db"), before);
+    EXPECT_TRUE(MovedAside(dir.path()).empty());
+    SaveStore read;
+    ASSERT_TRUE(read.Open(dir.path(), SaveAccess::Read));
+    EXPECT_EQ(read.Load<int>("StageNum"), 20);
 }
 
 TEST_F(SaveStoreTest, TheLogIsFoldedInDuringSavesThatNeverPause) {

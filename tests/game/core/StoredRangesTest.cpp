@@ -62,12 +62,42 @@ TEST_F(StoredRangesTest, APendingReplayMustBeOneOfTheCharacters) {
 
 TEST_F(StoredRangesTest, HugeCardCountsAreHeldWhereAdditionsCannotWrap) {
     const std::vector<CardDB> defaults(1, CardDB{0, {1, 2, 3, 6}, {0, 0, 0, 0}});
-    SaveKeys::CardDBs.Save({CardDB{0, {1, 2, 3, 6}, {INT_MAX, 5, 0, 0}}});
+    // A hand edit: the game itself never saves a count past the cap
+    store.Save<std::vector<CardDB>>("CardDB", {CardDB{0, {1, 2, 3, 6}, {INT_MAX, 5, 0, 0}}});
     LogCapture log;
     const auto loaded = LoadCardDBs(defaults);
     EXPECT_EQ(loaded[0].currentCardAmount, (std::vector<int>{kMaxCardAmount, 5, 0, 0}));
     EXPECT_EQ(log.Errors(), 1);
     EXPECT_EQ(SaveKeys::CardDBs.Load()[0].currentCardAmount[0], kMaxCardAmount);
+}
+
+// What the game saves is always what its next load takes as it is: a stage, a gem balance or a
+// card count that reached its bound is saved at the bound, not one past it
+TEST_F(StoredRangesTest, ValuesPastTheirBoundAreSavedAtTheBound) {
+    struct Case {
+        SaveKey<int> key;
+        int saved, stored;
+    };
+    const Case cases[] = {
+        {SaveKeys::StageNum, kMaxStageNum + 1, kMaxStageNum},
+        {SaveKeys::gems, kMaxGems + 5, kMaxGems},
+        {SaveKeys::gems, -kMaxGems - 5, -kMaxGems},
+        {SaveKeys::buyCount, 4, 3},
+        {SaveKeys::TmpStageNum, INT_MAX, INT_MAX},   // no range: kept as given
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key.name) + " " + std::to_string(c.saved));
+        c.key.Save(c.saved);
+        EXPECT_EQ(store.Load<int>(c.key.name), c.stored);
+    }
+    const std::vector<CardDB> defaults(2, CardDB{0, {1, 2, 3, 6}, {0, 0, 0, 0}});
+    std::vector<CardDB> cards = defaults;
+    cards[0].currentCardAmount = {kMaxCardAmount + 1, kMaxCardAmount, 3, 0};
+    SaveKeys::CardDBs.Save(cards);
+    LogCapture log;
+    EXPECT_EQ(LoadCardDBs(defaults)[0].currentCardAmount,
+              (std::vector<int>{kMaxCardAmount, kMaxCardAmount, 3, 0}));
+    EXPECT_EQ(log.Errors(), 0) << "the load found nothing to mend";
 }
 
 TEST(SaturatedAdd, HoldsInsideItsLimit) {

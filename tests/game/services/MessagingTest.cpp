@@ -3,6 +3,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include <fcntl.h>      // Required for: open()
+#include <sys/stat.h>   // Required for: mkfifo()
+#include <unistd.h>     // Required for: close()
+
 #include <gtest/gtest.h>
 
 #include "engine/core/HeadlessHost.h"
@@ -88,6 +92,31 @@ TEST_F(MessagingTest, AFailedDependencyCheckLeavesTheServiceIdle) {
     EXPECT_FALSE(log.Contains("Firebase Initialized"));
     EXPECT_FALSE(log.Contains("[FIREBASE] From:"));
     EXPECT_TRUE(service->token().empty());
+}
+
+// Anything but a regular file is refused at once with one line: a FIFO nobody reads, one somebody
+// reads (it would still block once full), a device
+TEST(AnalyticsSink, RefusesWhatIsNotARegularFileWithoutWaiting) {
+    const auto dir = std::filesystem::temp_directory_path() / "velmoro-analytics-fifo";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto fifo = dir / "analytics.jsonl";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    for (const auto& file : {fifo, std::filesystem::path("/dev/null")}) {
+        SCOPED_TRACE(file.string());
+        LogCapture log;
+        AnalyticsSink sink(file);
+        EXPECT_FALSE(sink.Write(1, "stage_start", {{"stage", 1}}));
+        EXPECT_FALSE(sink.Write(2, "stage_end", {{"stage", 1}}));
+        EXPECT_EQ(log.Count("is not a regular file; events are dropped"), 1);
+    }
+    ::close(reader);
+    LogCapture log;
+    AnalyticsSink unread(fifo);
+    EXPECT_FALSE(unread.Write(1, "stage_start", {{"stage", 1}}));
+    EXPECT_EQ(log.Errors(), 1);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(AnalyticsSink, WritesOneOrderedJsonLinePerEventAndRotatesAtItsLimit) {
