@@ -23,7 +23,7 @@ DECLARED = {
     "IsTradeUI": "int", "gems": "int", "isCardPackOpened": "bool", "Percentage": "float",
     "currentCharNo": "int", "favorGradetList": "list:int", "favorabilityList": "list:float",
     "slotStateList": "list:int", "slotstatesList": "list:SlotState", "isIllustTutorial": "bool", "buyCount": "int",
-    "soundOn": "bool", "hapticsOn": "bool", "ConsentDecision": "string",
+    "soundOn": "bool", "hapticsOn": "bool", "language": "string", "reducedMotion": "bool", "largerText": "bool", "ConsentDecision": "string",
 }
 RECORD_FIELDS = {
     "CardDB": {"currentCardLevel": "int", "currentCardPower": "ints", "currentCardAmount": "ints"},

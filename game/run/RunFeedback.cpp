@@ -6,6 +6,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/time/Time.h"
+#include "engine/tween/Motion.h"
 #include "engine/ui/RectTransform.h"
 #include "game/content/Strings.h"
 #include "game/run/GameManager.h"
@@ -87,7 +88,7 @@ void CardFlip::Update() {
     for (size_t i = 0; i < faces.size() && i < rest_.size(); ++i)
         if (faces[i]) faces[i]->SetLocalScale({rest_[i].x * squeeze, rest_[i].y, rest_[i].z});
     if (flash) {
-        flash->SetEnabled(u < 1.0f);
+        flash->SetEnabled(u < 1.0f && !Motion::Reduced());
         flash->color.a = 0.9f * std::sin(u * 3.14159265f);
         flash->size = glm::vec2(4.0f + 6.0f * u);
     }
@@ -97,6 +98,7 @@ void CardFlip::Update() {
 // [SECTION] CameraShake
 
 void CameraShake::Shake(float amplitude, float seconds) {
+    if (Motion::Reduced()) return;
     if (left_ <= 0) rest_ = transform().localPosition();
     amplitude_ = amplitude;
     length_ = left_ = seconds;
