@@ -168,15 +168,15 @@ void BuildSettingsPanel(Transform& hud) {
 
     auto refreshers = std::make_shared<std::vector<std::function<void()>>>();
     Transform& game = controller->Pairs[0].Panel->transform();
-    Switch("Sound", game, 250, Text("settings.sound"), Feel::SoundOn, Feel::SetSoundOn, refreshers);
-    Switch("Haptics", game, 110, Text("settings.haptics"), Feel::HapticsOn, Feel::SetHapticsOn, refreshers);
-    LanguageSwitch(game, -30, refreshers);
+    Switch("Sound", game, 270, Text("settings.sound"), Feel::SoundOn, Feel::SetSoundOn, refreshers);
+    Switch("Haptics", game, 140, Text("settings.haptics"), Feel::HapticsOn, Feel::SetHapticsOn, refreshers);
+    LanguageSwitch(game, 10, refreshers);
     auto setMotion = [](bool on) {
         Access::SetReducedMotion(on);
         RestartBobs();
     };
-    Switch("ReducedMotion", game, -170, Text("settings.reduced_motion"), Access::ReducedMotion, setMotion, refreshers);
-    Switch("LargerText", game, -310, Text("settings.larger_text"), Access::LargerText, Access::SetLargerText, refreshers);
+    Switch("ReducedMotion", game, -120, Text("settings.reduced_motion"), Access::ReducedMotion, setMotion, refreshers);
+    Switch("LargerText", game, -250, Text("settings.larger_text"), Access::LargerText, Access::SetLargerText, refreshers);
 
     Transform& privacy = controller->Pairs[1].Panel->transform();
     Label("Text", privacy, {0, 230}, {780, 160}, Text("settings.privacy_text"), 42)
