@@ -5,7 +5,11 @@
 set -euo pipefail
 build=${1:-build/default}
 bin="$build/app/velmoro"
-out=out/shots
+# SHOTS_LANG=de: the game starts in that language, as on a system that prefers it
+lang=${SHOTS_LANG:-en}
+export SDL_PREFERRED_LOCALES=$lang
+suffix=$([ "$lang" = en ] || echo "-$lang")
+out=out/shots$suffix
 rm -rf "$out" && mkdir -p "$out"
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
@@ -20,4 +24,4 @@ trap 'rm -rf "$data"' EXIT
   --screenshots "$out/merge" --log-level warn
 # The first run's trade ends with nothing thrown: the trade run's pictures stand for the trade
 rm -f "$out"/run/*-TradeScene.png "$out"/run/*-trade-*.png
-/usr/bin/python3 scripts/contact_sheet.py out/contact-sheet.png "$out/run" "$out/trade" "$out/merge"
+/usr/bin/python3 scripts/contact_sheet.py "out/contact-sheet$suffix.png" "$out/run" "$out/trade" "$out/merge"

@@ -1,6 +1,7 @@
 #include "game/content/Strings.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -314,16 +315,24 @@ std::optional<std::string> Retranslate(const std::string& shown, const std::stri
     if (!Known(from)) return std::nullopt;
     const Table& source = Loaded(from);
     const Table& english = English();
-    // Every key: a translation's own text, or the English one where it shows English
+    // Every key: a translation's own text, or the English one where it shows English. The shipped
+    // tables give two keys the same text only where every language does, spaces aside ("Stage {}"
+    // and "Stage{}"): of those, the one whose spacing is the shown text's
+    auto spaces = [](const std::string& t) { return std::count(t.begin(), t.end(), ' '); };
+    std::optional<std::string> best;
+    long bestGap = 0;
     for (const auto& [key, englishText] : english.texts) {
         auto own = source.texts.find(key);
         const std::string& pattern = own != source.texts.end() ? own->second : englishText;
         auto values = Match(shown, Pieces(pattern));
         if (!values) continue;
+        const long gap = std::labs(static_cast<long>(spaces(Text(key)) - spaces(pattern)));
+        if (best && gap >= bestGap) continue;
         for (std::string& v : *values) v = CarryValue(v, from);
-        return Fill(Text(key), *values);
+        best = Fill(Text(key), *values);
+        bestGap = gap;
     }
-    return std::nullopt;
+    return best;
 }
 
 } // namespace velmoro

@@ -1,4 +1,8 @@
+#include <algorithm>
+#include <map>
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "game/content/Strings.h"
 #include "game/util/ContentFile.h"
@@ -73,6 +77,32 @@ TEST_F(Translations, EveryShippedLanguageHasEveryEnglishKeyWithItsValues) {
     }
 }
 
+// A label built in one language is told apart by its text when the language changes, so two keys
+// may share a text in one language only where they share it in every one (spaces aside)
+TEST_F(Translations, TwoKeysShareATextOnlyWhereTheyDoInEveryLanguage) {
+    std::vector<std::map<std::string, std::string>> tables;
+    for (const Language& language : Languages()) {
+        const std::string file =
+            std::string(language.code) == "en" ? "strings.json" : std::string("strings.") + language.code + ".json";
+        auto root = nlohmann::json::parse(Shipped(file));
+        std::map<std::string, std::string> texts;
+        for (auto& [key, text] : root["strings"].items()) {
+            std::string bare = text.get<std::string>();
+            bare.erase(std::remove(bare.begin(), bare.end(), ' '), bare.end());
+            texts[key] = bare;
+        }
+        tables.push_back(std::move(texts));
+    }
+    for (size_t l = 0; l < tables.size(); ++l)
+        for (const auto& [a, text] : tables[l])
+            for (const auto& [b, other] : tables[l]) {
+                if (a >= b || text != other) continue;
+                for (size_t m = 0; m < tables.size(); ++m)
+                    EXPECT_EQ(tables[m][a], tables[m][b]) << a << " and " << b << " are both \"" << text << "\" in "
+                                                          << Languages()[l].code << " but not in " << Languages()[m].code;
+            }
+}
+
 TEST_F(Translations, AMissingTextShowsEnglishWithOneLineAndAWrongOneIsRefused) {
     ASSERT_TRUE(LoadStrings(R"({"strings": {"a": "Apple", "n": "{} gems", "two": "{0} of {1}", "b": "Bee"}})", "en.json"));
     LogCapture log;
@@ -128,6 +158,7 @@ TEST_F(Translations, AShownTextIsRetranslatedWithItsValues) {
     ASSERT_TRUE(SetLanguage("en"));
     EXPECT_EQ(Retranslate(german, "de"), "Stage 1,234");
     EXPECT_EQ(Retranslate("Schließen", "de"), "Close");
+    EXPECT_EQ(Retranslate("Nächste", "de"), "Next");
     EXPECT_EQ(Retranslate("Velmoro", "de"), std::nullopt);
 }
 
