@@ -14,6 +14,7 @@
 #include "engine/path/SplineFollower.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Reachability.h"
+#include "engine/platform/SystemPreferences.h"
 #include "engine/render/WindowHost.h"
 #include "engine/save/SaveStore.h"
 #include "engine/sdk/SimulatedAds.h"
@@ -82,6 +83,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void velmoro_start() {
     }
     gOptions.headless = false;
     Reachability::SetProbe(BrowserOnline);
+    // The page's motion preference (the browser's language reaches SDL's locales by itself)
+    SystemPreferences::SetPrefersReducedMotion(
+        EM_ASM_INT({ return window.matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0; }) != 0);
     if (!SaveStore::Default().Open(kDataDir)) return;
     if (gFresh) SaveStore::Default().Clear();
     if (!game::Setup(gOptions)) return;

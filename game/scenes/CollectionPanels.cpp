@@ -183,7 +183,8 @@ Ref<CollectionTest> BuildBook(Transform& canvas, const Ref<GameObject>& preview,
     Transform& b = root->transform();
     auto book = root->AddComponent<CollectionTest>();
 
-    Label("Title", b, {0, 830}, {600, 110}, Text("collection.book_title"), 80)->color = kLabel;
+    // Between the characters button and the close button
+    Label("Title", b, {0, 830}, {380, 110}, Text("collection.book_title"), 80)->color = kLabel;
     CloseButton(b, root);
     MakeButton("CharactersButton", b, {-350, 830}, {300, 100}, art::kButtonGreen, Text("collection.characters"), 40);
 
