@@ -205,12 +205,10 @@ TEST_F(UiDrawTest, LabelsGrowWithTheTextScaleAndShrinkToFitDownToTheirFloor) {
         // Shrunk: the lines fit the rect, and only just (a size a little larger would not)
         float widest = 0;
         for (auto* l : lines) widest = std::max(widest, l->bounds.width);
-        if (height > 30.01f) {
-            EXPECT_LE(widest, c.box.x + 0.5f);
-            EXPECT_LE(height * static_cast<float>(lines.size()), c.box.y + 0.5f);
-            EXPECT_TRUE(widest > c.box.x * 0.9f || height * static_cast<float>(lines.size()) > c.box.y * 0.9f)
-                << "shrunk further than it had to";
-        }
+        EXPECT_LE(widest, c.box.x + 0.5f);
+        EXPECT_LE(height * static_cast<float>(lines.size()), c.box.y + 0.5f);
+        EXPECT_TRUE(widest > c.box.x * 0.9f || height * static_cast<float>(lines.size()) > c.box.y * 0.9f)
+            << "shrunk further than it had to";
     }
     SetTextScale(1.0f);
 }
