@@ -134,12 +134,12 @@ void GemCountUp::LateUpdate() {
     if (shown_ == target) return;
     wait_ -= Time::unscaledDeltaTime();
     if (wait_ > 0) {
-        label->text = std::to_string(shown_);
+        label->text = FormatNumber(shown_);
         return;
     }
     wait_ = 0.05f;
     shown_ += std::max(1, (target - shown_) / 6);
-    label->text = std::to_string(shown_);
+    label->text = FormatNumber(shown_);
     if (plate) plate->SetLocalScale(glm::vec3(1.15f));
 }
 

@@ -139,6 +139,10 @@ TEST_F(RunFeedbackTest, LanguageMotionAndTextSettingsAreSavedObeyedAtOnceAndSurv
     }
     EXPECT_EQ(Caption("TradeButton"), "Tausch") << "a label built in English";
     EXPECT_EQ(Caption("SoundSwitch"), "An");
+    gm->gems = 12345;
+    ui->RefreshGemCount();
+    host.Step(60);
+    EXPECT_EQ(GemLabel(), "12.345") << "the counter writes the number the German way";
 
     auto bobs = FindObjectsOfType<FloatingTweener>();
     ASSERT_FALSE(bobs.empty());
