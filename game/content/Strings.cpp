@@ -18,6 +18,8 @@ namespace {
 
 constexpr const char* kEnglish = "en";
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
 struct Table {
     bool tried = false;   // one attempt per table: a broken file is reported once
     bool ok = false;
@@ -75,7 +77,7 @@ std::vector<Piece> Pieces(const std::string& text) {
         if (text[i] == '{') {
             size_t close = text.find('}', i);
             const std::string inside = close == std::string::npos ? "x" : text.substr(i + 1, close - i - 1);
-            const bool digits = inside.size() <= 2 && std::all_of(inside.begin(), inside.end(), ::isdigit);
+            const bool digits = inside.size() <= 2 && std::all_of(inside.begin(), inside.end(), IsDigit);
             if (digits) {
                 if (!run.empty()) out.push_back({std::move(run), -1});
                 run.clear();
@@ -139,7 +141,7 @@ std::string CarryValue(const std::string& value, const std::string& from) {
     }
     const size_t sign = !digits.empty() && digits[0] == '-';
     if (digits.size() == sign || digits.size() > 18 ||
-        !std::all_of(digits.begin() + static_cast<long>(sign), digits.end(), ::isdigit))
+        !std::all_of(digits.begin() + static_cast<long>(sign), digits.end(), IsDigit))
         return value;
     return FormatNumber(std::stoll(digits));
 }
