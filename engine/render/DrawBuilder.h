@@ -60,8 +60,8 @@ void LayoutText(const std::string& text, float lineHeight, glm::vec2 box, TextAl
 
 // The line height `label` is drawn at in a box of `box` units: its size times the text scale where
 // the text fits so (every line within the width, the lines within the height), else the largest
-// size down to the fit floor at which it fits, else the floor
-float FittedLineHeight(const TextLabel& label, glm::vec2 box, const TextMeasure& measure);
+// size down to the fit floor at which it fits, else the floor; `lines` are left laid out at it
+float FittedLineHeight(const TextLabel& label, glm::vec2 box, const TextMeasure& measure, std::vector<LineBox>& lines);
 // Whether lines laid out `lineHeight` tall fit in the box
 bool LinesFit(const std::vector<LineBox>& lines, float lineHeight, glm::vec2 box);
 

@@ -64,14 +64,14 @@ bool LinesFit(const std::vector<LineBox>& lines, float lineHeight, glm::vec2 box
     return true;
 }
 
-float FittedLineHeight(const TextLabel& label, glm::vec2 box, const TextMeasure& measure) {
+float FittedLineHeight(const TextLabel& label, glm::vec2 box, const TextMeasure& measure, std::vector<LineBox>& lines) {
     const float wanted = label.fontSize * TextScale(), floor = label.fontSize * kTextFitFloor;
-    std::vector<LineBox> lines;
     auto fits = [&](float h) {
         LayoutText(label.text, h, box, label.alignment, label.wordWrap, measure, label.font, lines);
         return LinesFit(lines, h, box);
     };
-    if (wanted <= floor || fits(wanted)) return wanted;
+    // Most labels fit as they are: one layout, kept for drawing
+    if (fits(wanted) || wanted <= floor) return wanted;
     if (!fits(floor)) return floor;
     // Wrapping makes fitting step-wise, not smooth: the largest fitting size to a twentieth of a unit
     float lo = floor, hi = wanted;
@@ -79,6 +79,7 @@ float FittedLineHeight(const TextLabel& label, glm::vec2 box, const TextMeasure&
         const float mid = 0.5f * (lo + hi);
         (fits(mid) ? lo : hi) = mid;
     }
+    fits(lo);
     return lo;
 }
 
@@ -210,8 +211,7 @@ void DrawBuilder::UiText(const TextLabel& label, const Corners& c, Color color, 
     Ref<RectTransform> rt = label.rectTransform();
     Rect r = rt ? rt->rect() : Rect{};
     if (r.width <= 0 || r.height <= 0) return;
-    const float lineHeight = FittedLineHeight(label, {r.width, r.height}, measure_);
-    LayoutText(label.text, lineHeight, {r.width, r.height}, label.alignment, label.wordWrap, measure_, label.font, lines_);
+    const float lineHeight = FittedLineHeight(label, {r.width, r.height}, measure_, lines_);
     // The rect's own axes, per local unit, through its corners
     glm::vec3 origin = c[0], ex = (c[3] - c[0]) / r.width, ey = (c[1] - c[0]) / r.height;
     for (const LineBox& line : lines_) {

@@ -38,8 +38,7 @@ std::vector<std::string> Overflowing(const std::string& where, int& checked) {
         const Rect r = label->gameObject().GetComponent<RectTransform>()->rect();
         const glm::vec2 box{r.width, r.height};
         ++checked;
-        const float height = drawing::FittedLineHeight(*label, box, measure);
-        drawing::LayoutText(label->text, height, box, label->alignment, label->wordWrap, measure, label->font, lines);
+        const float height = drawing::FittedLineHeight(*label, box, measure, lines);
         if (drawing::LinesFit(lines, height, box)) continue;
         std::string shown;
         for (const auto& l : lines) shown += " [" + l.text + "]";
