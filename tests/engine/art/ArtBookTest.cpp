@@ -115,8 +115,8 @@ TEST_F(ArtBookTest, EachCharacterAndLevelHasItsOwnPictureAndFramesShowTheCardThr
 
 namespace {
 
-// Simulated colour blindness: the full-strength dichromat matrices on linear RGB (Machado, Oliveira
-// and Fernandes 2009), then relative luminance. A gate is seen over the grey of the road.
+// Simulated colour blindness: the usual full-strength protanope and deuteranope matrices on linear
+// RGB, then relative luminance. A gate is seen over the grey of the road.
 using Matrix = std::array<std::array<float, 3>, 3>;
 constexpr Matrix kProtanopia = {{{0.152286f, 1.052583f, -0.204868f},
                                  {0.114503f, 0.786281f, 0.099216f},
