@@ -45,10 +45,12 @@ balance: build
 balance-smoke:
 	@$(MAKE) --no-print-directory balance SEEDS=2
 
-# Every screen on one contact sheet: out/contact-sheet.png
+# Every screen on one contact sheet: out/contact-sheet.png; LANG=es|pt-BR|de|fr plays in that
+# language instead (out/contact-sheet-LANG.png); without LANG on the command line, English
 .PHONY: shots
+SHOTS_LANG := $(if $(filter command line,$(origin LANG)),$(LANG),en)
 shots: build
-	@bash scripts/shots.sh $(BUILD)
+	@SHOTS_LANG=$(SHOTS_LANG) bash scripts/shots.sh $(BUILD)
 
 # [SECTION] Hostile input and crash-kill runs
 

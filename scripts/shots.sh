@@ -5,7 +5,11 @@
 set -euo pipefail
 build=${1:-build/default}
 bin="$build/app/velmoro"
-out=out/shots
+# SHOTS_LANG=de: the game starts in that language, as on a system that prefers it
+lang=${SHOTS_LANG:-en}
+export SDL_PREFERRED_LOCALES=$lang
+suffix=$([ "$lang" = en ] || echo "-$lang")
+out=out/shots$suffix
 rm -rf "$out" && mkdir -p "$out"
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
@@ -32,4 +36,4 @@ cards=$("$bin" save get CardDB --data-dir "$data/give" |
 rm -f "$out"/merge-play/*-MergeScene.png "$out"/merge-play/*-exit.png
 # The first run's trade ends with nothing thrown: the trade run's pictures stand for the trade
 rm -f "$out"/run/*-TradeScene.png "$out"/run/*-trade-*.png
-/usr/bin/python3 scripts/contact_sheet.py out/contact-sheet.png "$out/run" "$out/trade" "$out/give" "$out/merge" "$out/merge-play"
+/usr/bin/python3 scripts/contact_sheet.py "out/contact-sheet$suffix.png" "$out/run" "$out/trade" "$out/give" "$out/merge" "$out/merge-play"

@@ -21,6 +21,7 @@
 #include "engine/path/SplineFollower.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Reachability.h"
+#include "engine/platform/SystemPreferences.h"
 #include "engine/render/WindowHost.h"
 #include "engine/save/SaveStore.h"
 #include "engine/sdk/AdsSettings.h"
@@ -197,6 +198,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void velmoro_start() {
     if (!gWindow->ok()) return failed("The game cannot draw in this browser (no WebGL or canvas).");
     gOptions.headless = false;
     Reachability::SetProbe(BrowserOnline);
+    // The page's motion preference (the browser's language reaches SDL's locales by itself)
+    SystemPreferences::SetPrefersReducedMotion(
+        EM_ASM_INT({ return window.matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0; }) != 0);
     if (!SaveStore::Default().Open(kDataDir)) return failed("The saved game cannot be opened.");
     if (gFresh) SaveStore::Default().Clear();
     if (!game::Setup(gOptions)) return failed("The game's content did not load.");

@@ -60,17 +60,42 @@ void PaintGem(Painter& p, glm::vec2 c, float s) {
     p.Line(tl + s * glm::vec2(0.05f, 0.05f), tl + s * glm::vec2(0.15f, 0.05f), s * 0.05f, kWhite);
 }
 
+// A gate that adds and a gate that takes differ in more than colour, so a player who cannot tell
+// blue from red still can: the adding gate has a rounded frame and a round plus badge, the taking
+// gate a frame with cut corners and notched sides and a diamond minus badge, in a darker tint
 void PaintGate(Painter& p, bool positive) {
     glm::vec2 size = Size(p);
-    Color tint = positive ? C(.2f, .55f, 1.f) : C(1.f, .2f, .25f);
-    p.Shape({0, 0}, size, [&](glm::vec2 q) { return SdRoundRect(q, {2, 2}, size - glm::vec2(2), 10); },
-            [&](glm::vec2 q) { return WithAlpha(Mix(tint, Scale(tint, 0.6f), q.y / size.y), 0.55f); });
-    p.RoundRectOutline({2, 2}, size - glm::vec2(2), 10, 7, Mix(tint, kWhite, 0.35f));
-    p.RoundRectOutline({10, 10}, size - glm::vec2(10), 6, 2, WithAlpha(kWhite, 0.6f));
-    // A faint sign in the lower part: the value label is drawn over the middle
-    glm::vec2 c(size.x * 0.5f, size.y * 0.82f);
-    p.Line(c - glm::vec2(14, 0), c + glm::vec2(14, 0), 6, WithAlpha(kWhite, 0.5f));
-    if (positive) p.Line(c - glm::vec2(0, 14), c + glm::vec2(0, 14), 6, WithAlpha(kWhite, 0.5f));
+    Color tint = positive ? C(.2f, .55f, 1.f) : C(.85f, .12f, .2f);
+    auto fill = [&](glm::vec2 q) { return WithAlpha(Mix(tint, Scale(tint, 0.6f), q.y / size.y), 0.55f); };
+    const Color rim = Mix(tint, kWhite, 0.35f);
+    if (positive) {
+        p.Shape({0, 0}, size, [&](glm::vec2 q) { return SdRoundRect(q, {2, 2}, size - glm::vec2(2), 10); }, fill);
+        p.RoundRectOutline({2, 2}, size - glm::vec2(2), 10, 7, rim);
+        p.RoundRectOutline({10, 10}, size - glm::vec2(10), 6, 2, WithAlpha(kWhite, 0.6f));
+    } else {
+        const float w = size.x - 3, h = size.y - 3, cut = 20, notch = 12, mid = size.y * 0.5f;
+        const std::vector<glm::vec2> frame = {{3 + cut, 3},  {w - cut, 3},          {w, 3 + cut},   {w, mid - notch},
+                                              {w - notch, mid}, {w, mid + notch},   {w, h - cut},   {w - cut, h},
+                                              {3 + cut, h},  {3, h - cut},          {3, mid + notch}, {3 + notch, mid},
+                                              {3, mid - notch}, {3, 3 + cut}};
+        p.Shape({0, 0}, size, [&](glm::vec2 q) { return SdPolygon(q, frame); }, fill);
+        for (size_t i = 0; i < frame.size(); ++i) p.Line(frame[i], frame[(i + 1) % frame.size()], 7, rim);
+    }
+    // The badge at the top: the value label is drawn over the middle
+    const glm::vec2 c(size.x * 0.5f, 34);
+    const Color mark = Scale(tint, 0.55f);
+    if (positive) {
+        p.Circle(c, 24, kWhite);
+        p.Line(c - glm::vec2(11, 0), c + glm::vec2(11, 0), 6, mark);
+        p.Line(c - glm::vec2(0, 11), c + glm::vec2(0, 11), 6, mark);
+    } else {
+        p.Polygon({c + glm::vec2(0, -29), c + glm::vec2(29, 0), c + glm::vec2(0, 29), c + glm::vec2(-29, 0)}, kWhite);
+        p.Line(c - glm::vec2(11, 0), c + glm::vec2(11, 0), 6, mark);
+    }
+    // The same sign, faint, in the lower part
+    const glm::vec2 low(size.x * 0.5f, size.y * 0.82f);
+    p.Line(low - glm::vec2(14, 0), low + glm::vec2(14, 0), 6, WithAlpha(kWhite, 0.5f));
+    if (positive) p.Line(low - glm::vec2(0, 14), low + glm::vec2(0, 14), 6, WithAlpha(kWhite, 0.5f));
 }
 
 namespace {

@@ -58,6 +58,13 @@ struct LineBox {
 void LayoutText(const std::string& text, float lineHeight, glm::vec2 box, TextAlignment alignment, bool wrap,
                 const TextMeasure& measure, const std::string& font, std::vector<LineBox>& out);
 
+// The line height `label` is drawn at in a box of `box` units: its size times the text scale where
+// the text fits so (every line within the width, the lines within the height), else the largest
+// size down to the fit floor at which it fits, else the floor; `lines` are left laid out at it
+float FittedLineHeight(const TextLabel& label, glm::vec2 box, const TextMeasure& measure, std::vector<LineBox>& lines);
+// Whether lines laid out `lineHeight` tall fit in the box
+bool LinesFit(const std::vector<LineBox>& lines, float lineHeight, glm::vec2 box);
+
 struct ScratchVertex {
     glm::vec3 p;   // world: view space; screen: screen pixels (z unused)
     glm::vec2 uv;

@@ -56,6 +56,33 @@ void LayoutText(const std::string& text, float lineHeight, glm::vec2 box, TextAl
     }
 }
 
+bool LinesFit(const std::vector<LineBox>& lines, float lineHeight, glm::vec2 box) {
+    constexpr float kSlack = 0.5f;   // half a unit: rounding, not overflow
+    if (lineHeight * static_cast<float>(lines.size()) > box.y + kSlack) return false;
+    for (const LineBox& l : lines)
+        if (l.width > box.x + kSlack) return false;
+    return true;
+}
+
+float FittedLineHeight(const TextLabel& label, glm::vec2 box, const TextMeasure& measure, std::vector<LineBox>& lines) {
+    const float wanted = label.fontSize * TextScale(), floor = label.fontSize * kTextFitFloor;
+    auto fits = [&](float h) {
+        LayoutText(label.text, h, box, label.alignment, label.wordWrap, measure, label.font, lines);
+        return LinesFit(lines, h, box);
+    };
+    // Most labels fit as they are: one layout, kept for drawing
+    if (fits(wanted) || wanted <= floor) return wanted;
+    if (!fits(floor)) return floor;
+    // Wrapping makes fitting step-wise, not smooth: the largest fitting size to a twentieth of a unit
+    float lo = floor, hi = wanted;
+    while (hi - lo > 0.05f) {
+        const float mid = 0.5f * (lo + hi);
+        (fits(mid) ? lo : hi) = mid;
+    }
+    fits(lo);
+    return lo;
+}
+
 void DrawBuilder::UiGraphic(const UiDrawItem& it, bool world) {
     Graphic* g = it.graphic;
     if (!g) return;
@@ -184,14 +211,13 @@ void DrawBuilder::UiText(const TextLabel& label, const Corners& c, Color color, 
     Ref<RectTransform> rt = label.rectTransform();
     Rect r = rt ? rt->rect() : Rect{};
     if (r.width <= 0 || r.height <= 0) return;
-    LayoutText(label.text, label.fontSize, {r.width, r.height}, label.alignment, label.wordWrap, measure_, label.font,
-               lines_);
+    const float lineHeight = FittedLineHeight(label, {r.width, r.height}, measure_, lines_);
     // The rect's own axes, per local unit, through its corners
     glm::vec3 origin = c[0], ex = (c[3] - c[0]) / r.width, ey = (c[1] - c[0]) / r.height;
     for (const LineBox& line : lines_) {
         if (line.text.find_first_not_of(' ') == std::string::npos) continue;
         glm::vec3 lo = origin + ex * line.min.x + ey * line.min.y;
-        glm::vec3 w = ex * line.width, h = ey * label.fontSize;
+        glm::vec3 w = ex * line.width, h = ey * lineHeight;
         TextItem(line.text, label.font, {lo, lo + h, lo + h + w, lo + w}, color, world, label.name());
         End(world, depth, order);
     }

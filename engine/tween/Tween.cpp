@@ -1,4 +1,5 @@
 #include "engine/tween/Tween.h"
+#include "engine/tween/Motion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -282,6 +283,11 @@ void Begin(Record& r) {
         } else {
             r.duration = distance / speed;
         }
+    }
+    // Reduced motion: a long one-shot tween is cut short, a shake keeps still (loops keep their pace)
+    if (Motion::Reduced() && r.loops == 1) {
+        r.duration = std::min(r.duration, Motion::kReducedLongest);
+        if (r.kind == Kind::Shake) std::fill(r.shake.begin(), r.shake.end(), glm::vec3(0.0f));
     }
 }
 

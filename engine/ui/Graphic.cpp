@@ -78,6 +78,13 @@ void RawImage::Inspect(nlohmann::json& f) const {
     f["uvRect"] = nlohmann::json::array({uvRect.x, uvRect.y, uvRect.width, uvRect.height});
 }
 
+namespace {
+float textScale = 1.0f;
+}
+
+float TextScale() { return textScale; }
+void SetTextScale(float scale) { textScale = scale; }
+
 bool TextLabel::isWorldLabel() const {
     for (Transform* t = &transform(); t; t = t->parent())
         if (t->gameObject().GetComponent<Canvas>()) return false;

@@ -32,4 +32,12 @@ public:
     void Inspect(nlohmann::json& fields) const override;
 };
 
+// The player's text size: every UI label is drawn at fontSize × TextScale() where its text fits its
+// rect that way, and otherwise at the largest size down to kTextFitFloor × fontSize at which it does
+// (words are never broken). 3D labels keep their size.
+inline constexpr float kLargerTextScale = 1.25f;
+inline constexpr float kTextFitFloor = 0.6f;
+float TextScale();
+void SetTextScale(float scale);
+
 } // namespace velmoro

@@ -1,3 +1,4 @@
+#include "game/content/Strings.h"
 #include "game/collection/CollectionTest.h"
 
 #include <nlohmann/json.hpp>
@@ -109,7 +110,7 @@ void CollectionTest::UpdateTexts() {
     if (pageText) pageText->text = std::to_string(index + 1) + "/" + std::to_string(maxIndex + 1);
     const Ref<TextLabel> labels[] = {stageText1, stageText2, stageText3};
     for (int k = 0; k < kColumns; ++k)
-        if (labels[k]) labels[k]->text = "Stage" + std::to_string(index * kColumns + k + 1);
+        if (labels[k]) labels[k]->text = Text("collection.stage", index * kColumns + k + 1);
 
     // The labels follow the player characters' count: a page of player characters only shows
     // all three; on the pages after, the labels of the columns the last player page left over

@@ -1,3 +1,4 @@
+#include "game/content/Strings.h"
 #include "game/collection/ShowThree.h"
 
 #include <algorithm>
@@ -75,7 +76,7 @@ void ShowThree::UpdateImgs(int index) {
     const CardManager& cards = *gm->cardManager;
     if (Text) {
         Text->SetActive(true);
-        if (auto label = Text->GetComponent<TextLabel>()) label->text = "Stage" + std::to_string(index + 1);
+        if (auto label = Text->GetComponent<TextLabel>()) label->text = velmoro::Text("collection.stage", index + 1);
     }
     // Stage 1 (character 0) is never offered: "TmpStageNum" 0 means that no replay is pending, so
     // marking it would only start the running stage over

@@ -132,7 +132,7 @@ std::vector<std::string> SaveKeys::Names() {
     return {StageNum.name,   TmpStageNum.name,   CardDBs.name,         OpponentCardDBs.name, IsTradeUI.name,
             gems.name,       isCardPackOpened.name, Percentage.name,   currentCharNo.name,   favorGradetList.name,
             favorabilityList.name, slotStateList.name, slotstatesList, isIllustTutorial.name, buyCount.name,
-            soundOn.name,    hapticsOn.name,
+            soundOn.name,    hapticsOn.name,   language.name, reducedMotion.name, largerText.name,
             "ConsentDecision"};   // written by the consent SDK
 }
 

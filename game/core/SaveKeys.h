@@ -109,6 +109,11 @@ inline constexpr SaveKey<int> buyCount{"buyCount", 0, 3};
 // The settings panel's switches. Absent: on, not written
 inline constexpr SaveKey<bool> soundOn{"soundOn"};
 inline constexpr SaveKey<bool> hapticsOn{"hapticsOn"};
+// The player's language code ("de"); absent: the system's preferred languages decide each start
+inline constexpr SaveKey<std::string> language{"language"};
+// Less motion and larger labels. Absent: reduced motion as the system prefers, normal text
+inline constexpr SaveKey<bool> reducedMotion{"reducedMotion"};
+inline constexpr SaveKey<bool> largerText{"largerText"};
 
 // Every key above, for the save tool's check of the keys it sets
 std::vector<std::string> Names();

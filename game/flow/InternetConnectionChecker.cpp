@@ -10,6 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiLayout.h"
+#include "game/content/Strings.h"
 
 namespace velmoro {
 
@@ -48,10 +49,10 @@ Ref<GameObject> BuildConnectionAlert() {
     stripe->AddComponent<Image>()->color = Color{0.93f, 0.33f, 0.3f, 1.0f};
 
     const Color ink{0.12f, 0.12f, 0.18f, 1};
-    Text(panel->transform(), "Title", {0, 170}, {820, 110}, "No connection", 84, ink);
+    Text(panel->transform(), "Title", {0, 170}, {820, 110}, velmoro::Text("connection.title").c_str(), 84, ink);
     Text(panel->transform(), "Message", {0, 10}, {820, 170},
-         "Velmoro needs the internet.\nCheck your Wi-Fi or mobile data.", 48, Color{0.3f, 0.3f, 0.4f, 1});
-    Text(panel->transform(), "Waiting", {0, -200}, {820, 80}, "The game is paused until the connection returns.", 38,
+         velmoro::Text("connection.message").c_str(), 48, Color{0.3f, 0.3f, 0.4f, 1});
+    Text(panel->transform(), "Waiting", {0, -200}, {820, 80}, velmoro::Text("connection.waiting").c_str(), 38,
          Color{0.5f, 0.5f, 0.6f, 1});
     return root;
 }

@@ -6,6 +6,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiLayout.h"
+#include "game/content/Strings.h"
 #include "game/flow/LoadingSceneController.h"
 
 namespace velmoro {
@@ -30,7 +31,7 @@ Ref<GameObject> BuildLoadingUI() {
     auto caption = GameObject::Create("Caption", &root->transform());
     AddBoxRect(caption, {0, 120}, {900, 90});
     auto label = caption->AddComponent<TextLabel>();
-    label->text = "Loading...";
+    label->text = Text("loading.text");
     label->fontSize = 56;
     label->raycastTarget = false;
 

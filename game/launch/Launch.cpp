@@ -17,6 +17,7 @@
 #include "game/scenes/MergeScene.h"
 #include "game/scenes/SceneContent.h"
 #include "game/scenes/ServiceObjects.h"
+#include "game/scenes/SettingsPanel.h"
 #include "game/scenes/Tracks.h"
 #include "game/scenes/TradeScene.h"
 
@@ -50,11 +51,18 @@ bool Setup(const LaunchOptions& options) {
     if (!LoadMergeContent()) return false;
     RegisterLoadFailedPrefab();
     RegisterLoadingUIPrefab();
-    SceneManager::SetBuildOrder({{"BootScene", BuildBootScene},
-                                 {"IntroScene", BuildIntroScene},
-                                 {"GameScene", BuildGameScene},
-                                 {"TradeScene", BuildTradeScene},
-                                 {"MergeScene", BuildMergeScene}});
+    // Each scene is built in the player's language, with their motion and text settings
+    auto withSettings = [](void (*build)()) {
+        return [build] {
+            ApplyPlayerSettings();
+            build();
+        };
+    };
+    SceneManager::SetBuildOrder({{"BootScene", withSettings(BuildBootScene)},
+                                 {"IntroScene", withSettings(BuildIntroScene)},
+                                 {"GameScene", withSettings(BuildGameScene)},
+                                 {"TradeScene", withSettings(BuildTradeScene)},
+                                 {"MergeScene", withSettings(BuildMergeScene)}});
     // One line per scene change, so a headless run's log shows the way it went
     SceneManager::OnSceneLoaded([](SceneInfo scene, LoadSceneMode) {
         const long long tenths = std::llround(Time::realtimeSinceStartup() * 10.0);

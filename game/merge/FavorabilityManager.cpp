@@ -13,6 +13,7 @@
 #include "engine/time/Random.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
+#include "game/content/Strings.h"
 #include "game/core/SaveKeys.h"
 #include "game/merge/FavorabilityGauge.h"
 #include "game/merge/MergeFeedback.h"
@@ -342,7 +343,7 @@ void FavorabilityManager::ShowCharIllust(int index) {
 }
 
 void FavorabilityManager::SetGemCount() {
-    if (gem_Tmp) gem_Tmp->text = std::to_string(gems);
+    if (gem_Tmp) gem_Tmp->text = FormatNumber(gems);
 }
 
 void FavorabilityManager::SetBtnPrice() {

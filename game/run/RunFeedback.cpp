@@ -6,6 +6,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/time/Time.h"
+#include "engine/tween/Motion.h"
 #include "engine/ui/RectTransform.h"
 #include "game/content/Strings.h"
 #include "game/run/GameManager.h"
@@ -123,7 +124,7 @@ void CardFlip::Update() {
     for (size_t i = 0; i < faces.size() && i < rest_.size(); ++i)
         if (faces[i]) faces[i]->SetLocalScale({rest_[i].x * squeeze, rest_[i].y, rest_[i].z});
     if (flash) {
-        flash->SetEnabled(u < 1.0f);
+        flash->SetEnabled(u < 1.0f && !Motion::Reduced());
         flash->color.a = 0.9f * std::sin(u * 3.14159265f);
         flash->size = glm::vec2(4.0f + 6.0f * u);
     }
@@ -133,6 +134,7 @@ void CardFlip::Update() {
 // [SECTION] CameraShake
 
 void CameraShake::Shake(float amplitude, float seconds) {
+    if (Motion::Reduced()) return;
     if (left_ <= 0) rest_ = transform().localPosition();
     amplitude_ = amplitude;
     length_ = left_ = seconds;
@@ -168,12 +170,12 @@ void GemCountUp::LateUpdate() {
     if (shown_ == target) return;
     wait_ -= Time::unscaledDeltaTime();
     if (wait_ > 0) {
-        label->text = std::to_string(shown_);
+        label->text = FormatNumber(shown_);
         return;
     }
     wait_ = 0.05f;
     shown_ += std::max(1, (target - shown_) / 6);
-    label->text = std::to_string(shown_);
+    label->text = FormatNumber(shown_);
     if (plate) plate->SetLocalScale(glm::vec3(1.15f));
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Application.h"
 #include "engine/ui/TextLabel.h"
+#include "game/content/Strings.h"
 #include "game/run/GameManager.h"
 #include "game/run/HudLayout.h"
 
@@ -61,7 +62,7 @@ void UIManager::RefreshGemCount() {
     auto gm = GameManager::Instance();
     if (!gm || !gemCounter) return;
     auto label = hud::GemCountLabel(*gemCounter);
-    label->text = std::to_string(gm->gems);
+    label->text = FormatNumber(gm->gems);
 }
 
 void UIManager::Inspect(nlohmann::json& fields) const {

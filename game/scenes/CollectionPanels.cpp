@@ -8,6 +8,7 @@
 #include "game/collection/CollectionHold.h"
 #include "game/collection/CollectionTest.h"
 #include "game/collection/ShowThree.h"
+#include "game/content/Strings.h"
 #include "game/core/CardArt.h"
 #include "game/core/CardManager.h"
 #include "game/run/PinchToZoom.h"
@@ -86,7 +87,7 @@ void LockCover(Transform& parent, const std::string& name, glm::vec2 size) {
     cover->raycastTarget = false;
     Picture("Inset", cover->transform(), {0, 0}, size - glm::vec2(24, 24), "", kInset)->raycastTarget = false;
     Picture("Lock", cover->transform(), {0, 20}, {size.x * 0.4f, size.x * 0.4f}, art::kIconLock, kFaint)->raycastTarget = false;
-    Label("Hint", cover->transform(), {0, -size.y * 0.3f}, {size.x, 60}, "Locked", size.x * 0.13f)->color = kFaint;
+    Label("Hint", cover->transform(), {0, -size.y * 0.3f}, {size.x, 60}, Text("collection.locked"), size.x * 0.13f)->color = kFaint;
 }
 
 // [SECTION] The full-size viewer
@@ -100,7 +101,7 @@ struct Viewer {
 Viewer BuildViewer(Transform& canvas) {
     auto root = Panel("CardViewer", canvas, Color{0.02f, 0.02f, 0.05f, 1.0f});
     Transform& v = root->transform();
-    Label("Hint", v, {0, -700}, {1000, 80}, "Pinch to zoom, two fingers to move", 40)->color = kFaint;
+    Label("Hint", v, {0, -700}, {1000, 80}, Text("collection.zoom_hint"), 40)->color = kFaint;
     const glm::vec2 size{CardArt::kWidth * 4.6f, CardArt::kHeight * 4.6f};
     auto picture = Element("Picture", v, {0, 40}, size)->gameObject().AddComponent<RawImage>();
     picture->raycastTarget = false;
@@ -158,7 +159,7 @@ void BuildBookCell(CollectionTest& book, Transform& grid, int i) {
     auto reward = MakeButton("Reward", r, {0, -kBookCell.y * 0.5f + 44}, {200, 70}, art::kButtonYellow, "", 32);
     Picture("AdIcon", reward->transform(), {-52, 0}, {52, 52}, art::kIconAd)->raycastTarget = false;
     auto caption = reward->transform().Find("Label")->gameObject().GetComponent<TextLabel>();
-    caption->text = "Get";
+    caption->text = Text("collection.get");
     caption->GetComponent<RectTransform>()->SetOffsetMin({60, 0});
     reward->gameObject().SetActive(false);
 
@@ -183,9 +184,10 @@ Ref<CollectionTest> BuildBook(Transform& canvas, const Ref<GameObject>& preview,
     Transform& b = root->transform();
     auto book = root->AddComponent<CollectionTest>();
 
-    Label("Title", b, {0, 830}, {600, 110}, "Card Book", 80)->color = kLabel;
+    // Between the characters button and the close button
+    Label("Title", b, {0, 830}, {380, 110}, Text("collection.book_title"), 80)->color = kLabel;
     CloseButton(b, root);
-    MakeButton("CharactersButton", b, {-350, 830}, {300, 100}, art::kButtonGreen, "Characters", 40);
+    MakeButton("CharactersButton", b, {-350, 830}, {300, 100}, art::kButtonGreen, Text("collection.characters"), 40);
 
     auto counter = Picture("Counter", b, {0, 722}, {380, 86}, art::kButtonBlue);
     counter->raycastTarget = false;
@@ -274,8 +276,8 @@ Ref<GameObject> BuildGrid(Transform& canvas, const Ref<GameObject>& preview) {
     root->SetActive(false);
     Transform& g = root->transform();
     auto grid = root->AddComponent<Collection>();
-    Label("Title", g, {0, 830}, {700, 110}, "Characters", 80)->color = kLabel;
-    Label("Hint", g, {0, 700}, {900, 70}, "Tap a character to see its stage cards", 40)->color = kFaint;
+    Label("Title", g, {0, 830}, {700, 110}, Text("collection.characters"), 80)->color = kLabel;
+    Label("Hint", g, {0, 700}, {900, 70}, Text("collection.grid_hint"), 40)->color = kFaint;
     CloseButton(g, root);
     auto cells = Element("Cells", g, {0, 20}, {3 * kGridCell.x + 2 * 60, 2 * kGridCell.y + 60});
     auto layout = cells->gameObject().AddComponent<GridLayoutGroup>();
@@ -321,8 +323,8 @@ Ref<ShowThree> BuildPreview(Transform& canvas, const Viewer& viewer) {
     for (int level = 0; level < 3; ++level)
         preview->imgs.push_back(PreviewCard(p, level, (static_cast<float>(level) - 1) * (kPreviewCard.x + 40)));
 
-    auto get = MakeButton("GetButton", p, {0, -400}, {600, 150}, art::kButtonGreen, "Play again", 56);
-    Label("Why", get->transform(), {0, 140}, {900, 70}, "Cards missing? Run this stage again", 40)->color = kFaint;
+    auto get = MakeButton("GetButton", p, {0, -400}, {600, 150}, art::kButtonGreen, Text("collection.play_again"), 56);
+    Label("Why", get->transform(), {0, 140}, {900, 70}, Text("collection.play_again_why"), 40)->color = kFaint;
     get->gameObject().SetActive(false);
     CloseButton(p, root);
 
@@ -356,9 +358,9 @@ Ref<ShowThree> BuildEpicPreview(Transform& canvas, const Viewer& viewer) {
     root->SetActive(false);
     Transform& e = root->transform();
     auto epic = root->AddComponent<ShowThree>();
-    auto title = Label("Title", e, {0, 830}, {700, 110}, "Epic Cards", 80);
+    auto title = Label("Title", e, {0, 830}, {700, 110}, Text("collection.epic_title"), 80);
     title->color = kLabel;
-    Label("Hint", e, {0, 700}, {960, 70}, "Win them from your trade rivals", 40)->color = kFaint;
+    Label("Hint", e, {0, 700}, {960, 70}, Text("collection.epic_hint"), 40)->color = kFaint;
     for (int i = 0; i < art::kOpponentCharacters; ++i) epic->imgs.push_back(EpicCard(e, i));
     CloseButton(e, root);
     epic->ShowCurrentCard = viewer.root;

@@ -11,11 +11,14 @@
 #include "engine/ui/Ui.h"
 #include "game/ads/ADMob.h"
 #include "game/content/Strings.h"
+#include "game/core/Access.h"
 #include "game/core/Feel.h"
 #include "game/flow/SceneController.h"
 #include "game/scenes/UiBuild.h"
 #include "game/services/GDPR.h"
 #include "game/services/ScriptMethods.h"
+#include "game/util/FloatingAndRotationTweener.h"
+#include "game/util/FloatingTweener.h"
 
 namespace velmoro::game {
 
@@ -94,7 +97,50 @@ struct HoldsTheStage : Behaviour {
     }
 };
 
+// The language row: the language's own name on the plate; a press moves to the next language
+void LanguageSwitch(Transform& parent, float y, const Refreshers& refreshers) {
+    Label("LanguageLabel", parent, {-170, y}, {420, 110}, Text("settings.language"), 52)->color = kInk;
+    auto button = TextButton("LanguageSwitch", parent, {220, y}, {260, 120}, art::kButtonBlue, "");
+    Ref<TextLabel> label = button->gameObject().GetComponentInChildren<TextLabel>(true);
+    auto refresh = [label] {
+        for (const Language& l : Languages())
+            if (label && CurrentLanguage() == l.code) label->text = l.name;
+    };
+    button->onClick.AddPersistentListener([refresh] {
+        const auto& all = Languages();
+        size_t at = 0;
+        while (at < all.size() && CurrentLanguage() != all[at].code) ++at;
+        ShowLanguage(all[(at + 1) % all.size()].code);
+        refresh();
+    });
+    refreshers->push_back(refresh);
+    refresh();
+}
+
+// Bobs that run start again under the new motion rule (a reduced one starts none)
+void RestartBobs() {
+    auto restart = [](Behaviour& b) {
+        if (!b.isActiveAndEnabled()) return;
+        b.SetEnabled(false);
+        b.SetEnabled(true);
+    };
+    for (auto& f : FindObjectsOfType<FloatingTweener>()) restart(*f);
+    for (auto& f : FindObjectsOfType<FloatingAndRotationTweener>()) restart(*f);
+}
+
 } // namespace
+
+void ApplyPlayerSettings() {
+    SetLanguage(ChosenLanguage());
+    Access::ApplySettings();
+}
+
+void ShowLanguage(const std::string& code) {
+    const std::string from = CurrentLanguage();
+    if (!ChooseLanguage(code) || from == code) return;
+    for (auto& label : FindObjectsOfType<TextLabel>(true))
+        if (auto text = Retranslate(label->text, from)) label->text = *text;
+}
 
 ConsentErrorPopup BuildConsentErrorPopup() {
     auto canvas = GameObject::Create("ConsentErrorCanvas");
@@ -138,8 +184,15 @@ void BuildSettingsPanel(Transform& hud) {
 
     auto refreshers = std::make_shared<std::vector<std::function<void()>>>();
     Transform& game = controller->Pairs[0].Panel->transform();
-    Switch("Sound", game, 180, Text("settings.sound"), Feel::SoundOn, Feel::SetSoundOn, refreshers);
-    Switch("Haptics", game, 20, Text("settings.haptics"), Feel::HapticsOn, Feel::SetHapticsOn, refreshers);
+    Switch("Sound", game, 270, Text("settings.sound"), Feel::SoundOn, Feel::SetSoundOn, refreshers);
+    Switch("Haptics", game, 140, Text("settings.haptics"), Feel::HapticsOn, Feel::SetHapticsOn, refreshers);
+    LanguageSwitch(game, 10, refreshers);
+    auto setMotion = [](bool on) {
+        Access::SetReducedMotion(on);
+        RestartBobs();
+    };
+    Switch("ReducedMotion", game, -120, Text("settings.reduced_motion"), Access::ReducedMotion, setMotion, refreshers);
+    Switch("LargerText", game, -250, Text("settings.larger_text"), Access::LargerText, Access::SetLargerText, refreshers);
 
     Transform& privacy = controller->Pairs[1].Panel->transform();
     Label("Text", privacy, {0, 230}, {780, 160}, Text("settings.privacy_text"), 42)

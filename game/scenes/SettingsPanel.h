@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "engine/core/GameObject.h"
 #include "engine/ui/TextLabel.h"
 
@@ -16,5 +18,11 @@ ConsentErrorPopup BuildConsentErrorPopup();
 // (the privacy options form and the consent reset) and about. Builds the scene's consent component
 // with it, wired to those buttons, to its own error popup and to the ad service's start.
 void BuildSettingsPanel(Transform& hud);
+
+// The player's saved language, motion and text settings (or the system's, where none is saved)
+// put in force; every scene builder runs it first, so a new scene is built in the right language
+void ApplyPlayerSettings();
+// Shows and saves `code`, and every label already built takes the text of its key in it
+void ShowLanguage(const std::string& code);
 
 } // namespace velmoro::game

@@ -2,6 +2,7 @@
 // callback restores what the component captured when it was enabled, so a re-enable starts from rest.
 #include <nlohmann/json.hpp>
 
+#include "engine/tween/Motion.h"
 #include "engine/tween/Tween.h"
 #include "game/util/FloatingAndRotationTweener.h"
 #include "game/util/FloatingTweener.h"
@@ -15,8 +16,9 @@ namespace {
 constexpr float kBobSeconds = 2.0f;
 constexpr float kSpinSeconds = 4.0f;
 
-// The endless bob shared by the two floating components
+// The endless bob shared by the two floating components; none while motion is reduced
 void StartBob(Transform& t, float power) {
+    if (Motion::Reduced()) return;
     Ref<GameObject> go(t.gameObject());
     const glm::vec3 start = t.position();
     Tween::MoveY(t, power, kBobSeconds)

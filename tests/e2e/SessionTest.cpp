@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,30 @@ TEST_F(Session, ABotSessionReplayedWithoutTheBotEndsInTheSameStore) {
     ASSERT_EQ(Run("--replay " + Path("session.jsonl") + " --data-dir " + Path("replayed")), 0) << err;
     EXPECT_EQ(Summary(out), played);
     EXPECT_EQ(Dump("replayed"), Dump("played"));
+}
+
+// Reduced motion and larger text change only what the stages look like: the same seed plays the
+// same stages (tracks, levels, gems, the meter along the way), in English or German
+TEST_F(Session, PresentationSettingsLeaveThePlayAsItWas) {
+    std::string stages[2];
+    for (int reduced = 0; reduced < 2; ++reduced) {
+        const std::string data = reduced ? "reduced" : "full";
+        fs::create_directories(dir / data);
+        if (reduced) {
+            ASSERT_EQ(Run("save set reducedMotion true --data-dir " + Path("reduced")), 0) << err;
+            ASSERT_EQ(Run("save set largerText true --data-dir " + Path("reduced")), 0) << err;
+            ASSERT_EQ(Run("save set language '\"de\"' --data-dir " + Path("reduced")), 0) << err;
+        }
+        ASSERT_EQ(Run("--headless --bot --bot-no-book --seed 5 --stages 3 --data-dir " + (dir / data).string() +
+                      " --stats-file " + (dir / (data + ".json")).string()),
+                  0)
+            << err;
+        std::istringstream lines(ReadFile(dir / (data + ".json")));
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("{\"stage\"", 0) == 0) stages[reduced] += line + "\n";
+    }
+    EXPECT_NE(stages[0], "");
+    EXPECT_EQ(stages[0], stages[1]);
 }
 
 TEST_F(Session, AFileThatIsNotARecordingIsRefused) {

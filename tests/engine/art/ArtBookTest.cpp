@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 
@@ -147,5 +149,54 @@ TEST_F(ArtBookTest, EveryRewardGatePictureCarriesTheAdMarkAndTheTopCard) {
         for (int y = 0; y < t->height; ++y)
             for (int x = 0; x < t->width; ++x) card += near(at(x, y), cardBlue);
         EXPECT_GT(card, 300) << "no top card";
+    }
+}
+
+namespace {
+
+// Simulated colour blindness: the usual full-strength protanope and deuteranope matrices on linear
+// RGB, then relative luminance. A gate is seen over the grey of the road.
+using Matrix = std::array<std::array<float, 3>, 3>;
+constexpr Matrix kProtanopia = {{{0.152286f, 1.052583f, -0.204868f},
+                                 {0.114503f, 0.786281f, 0.099216f},
+                                 {-0.003882f, -0.048116f, 1.051998f}}};
+constexpr Matrix kDeuteranopia = {{{0.367322f, 0.860646f, -0.227968f},
+                                   {0.280085f, 0.672501f, 0.047413f},
+                                   {-0.011820f, 0.042940f, 0.968881f}}};
+
+float Linear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
+
+// The picture as that eye sees its lightness, pixel by pixel
+std::vector<float> SeenLightness(const Texture& t, const Matrix& m) {
+    const float road = Linear(0.45f);
+    std::vector<float> out;
+    for (uint32_t p : t.pixels) {
+        const Color c = UnpackColor(p);
+        const float rgb[3] = {Linear(c.r) * c.a + road * (1 - c.a), Linear(c.g) * c.a + road * (1 - c.a),
+                              Linear(c.b) * c.a + road * (1 - c.a)};
+        float seen[3];
+        for (int i = 0; i < 3; ++i) seen[i] = std::clamp(m[i][0] * rgb[0] + m[i][1] * rgb[1] + m[i][2] * rgb[2], 0.0f, 1.0f);
+        out.push_back(0.2126f * seen[0] + 0.7152f * seen[1] + 0.0722f * seen[2]);
+    }
+    return out;
+}
+
+} // namespace
+
+// The adding and the taking gate must stay apart for an eye that cannot tell red from green: by
+// their shapes in lightness alone (badge, sign, frame), not by the colour that eye loses
+TEST_F(ArtBookTest, AddingAndTakingGatesStayApartUnderRedGreenBlindness) {
+    Texture add, take;
+    ASSERT_TRUE(PaintTexture(kGatePositive, add));
+    ASSERT_TRUE(PaintTexture(kGateNegative, take));
+    ASSERT_EQ(add.pixels.size(), take.pixels.size());
+    for (const auto& [name, matrix] : {std::pair{"protanopia", kProtanopia}, std::pair{"deuteranopia", kDeuteranopia}}) {
+        const std::vector<float> a = SeenLightness(add, matrix), b = SeenLightness(take, matrix);
+        // Shape: pixels where one picture has a white mark (badge, sign) and the other not; two gates
+        // that differ only in colour share all but a few edge pixels
+        size_t apart = 0;
+        for (size_t i = 0; i < a.size(); ++i) apart += (a[i] > 0.75f) != (b[i] > 0.75f);
+        const float share = static_cast<float>(apart) / static_cast<float>(a.size());
+        EXPECT_GT(share, 0.01f) << name << ": the two gates' bright marks differ in only " << share * 100 << " % of pixels";
     }
 }

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <mutex>
 
 #include "RenderTestScene.h"
@@ -163,6 +165,52 @@ TEST_F(UiDrawTest, TextLinesFollowTheAlignmentInsideTheRect) {
         EXPECT_LE(lines[i]->bounds.width, 340.5f);
     }
     EXPECT_EQ(lines[0]->text, "Collect gems");
+}
+
+// The text scale grows a label where its rect has room; where the text would run out of its rect
+// the label shrinks to the largest size that fits, never below the floor, and no word is broken
+TEST_F(UiDrawTest, LabelsGrowWithTheTextScaleAndShrinkToFitDownToTheirFloor) {
+    struct Case {
+        const char* text;
+        glm::vec2 box;
+        float scale;
+        float lowest, highest;   // the line height drawn
+    } cases[] = {
+        {"Stage 4", {600, 300}, 1.0f, 50, 50},
+        {"Stage 4", {600, 300}, kLargerTextScale, 62.5f, 62.5f},
+        {"Verbindungsabbruch", {400, 300}, 1.0f, 30, 49},                   // one word too wide: smaller
+        {"Collect gems along the way", {340, 80}, 1.0f, 30, 49},            // lines too tall: smaller
+        {"Collect gems along the way", {340, 80}, kLargerTextScale, 30, 49},
+        {"Verbindungsabbruchsmeldung", {100, 300}, 1.0f, 30, 30},           // fits at no size: the floor
+    };
+    auto label = Rect("Label", {0, 0}, {600, 300})->gameObject().AddComponent<TextLabel>();
+    label->fontSize = 50;
+    label->alignment = TextAlignment::TopLeft;
+    host.Step();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.scale));
+        SetTextScale(c.scale);
+        label->text = c.text;
+        label->GetComponent<RectTransform>()->SetSizeDelta(c.box);
+        DrawList list = Build();
+        auto lines = list.ItemsOf("Label");
+        ASSERT_FALSE(lines.empty());
+        std::string joined;
+        for (auto* l : lines) joined += (joined.empty() ? "" : " ") + l->text;
+        EXPECT_EQ(joined, c.text) << "every word whole, in order";
+        const float height = lines[0]->bounds.height;
+        EXPECT_GE(height, c.lowest - 0.01f);
+        EXPECT_LE(height, c.highest + 0.01f);
+        if (c.lowest == c.highest) continue;
+        // Shrunk: the lines fit the rect, and only just (a size a little larger would not)
+        float widest = 0;
+        for (auto* l : lines) widest = std::max(widest, l->bounds.width);
+        EXPECT_LE(widest, c.box.x + 0.5f);
+        EXPECT_LE(height * static_cast<float>(lines.size()), c.box.y + 0.5f);
+        EXPECT_TRUE(widest > c.box.x * 0.9f || height * static_cast<float>(lines.size()) > c.box.y * 0.9f)
+            << "shrunk further than it had to";
+    }
+    SetTextScale(1.0f);
 }
 
 TEST_F(UiDrawTest, AdScreensDrawOverEverythingWithTheirCountdownAndCloseButton) {

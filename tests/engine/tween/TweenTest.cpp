@@ -8,6 +8,7 @@
 #include "engine/core/HeadlessHost.h"
 #include "engine/core/Runtime.h"
 #include "engine/time/Time.h"
+#include "engine/tween/Motion.h"
 #include "engine/tween/Tween.h"
 
 using namespace velmoro;
@@ -388,4 +389,28 @@ TEST(Tween, ShakeSwingsBothWaysWithinItsStrengthAndSettlesWhereItStarted) {
     }
     EXPECT_GE(turns, 5);
     EXPECT_EQ(trace(7), z);   // one seed, one shake
+}
+
+// Reduced motion: a long one-shot tween ends within the short time at its own end, a shake stays
+// still, and endless loops keep their pace (a bob shortened would only move faster)
+TEST(Tween, ReducedMotionCutsLongOneShotsShortAndStillsShakesButLeavesLoops) {
+    HeadlessHost host;
+    Motion::SetReduced(true);
+    auto slide = GameObject::Create("slide");
+    auto lock = GameObject::Create("lock");
+    auto bob = GameObject::Create("bob");
+    bool slid = false;
+    Tween::LocalMoveX(slide->transform(), 4.0f, 2.0f).OnComplete([&] { slid = true; });
+    Tween::ShakeRotation(lock->transform(), 1.0f, {0, 0, 30}, 10, 90, false);
+    Tween::LocalMoveY(bob->transform(), 1.0f, 1.0f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);
+    float swing = 0;
+    for (int i = 0; i < Frames(0.5f); ++i) {
+        host.Step(1);
+        swing = std::max(swing, std::fabs(AngleDelta(lock->transform().localEulerAngles().z, 0)));
+    }
+    Motion::SetReduced(false);
+    EXPECT_TRUE(slid);
+    EXPECT_FLOAT_EQ(slide->transform().localPosition().x, 4.0f);
+    EXPECT_LT(swing, 1e-3f);
+    EXPECT_NEAR(bob->transform().localPosition().y, 0.5f, 1e-3f) << "half way up after half its second";
 }

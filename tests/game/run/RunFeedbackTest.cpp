@@ -6,7 +6,14 @@
 #include "engine/platform/Haptics.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
+#include "engine/platform/SystemPreferences.h"
+#include "engine/tween/Motion.h"
+#include "engine/tween/Tween.h"
+#include "game/content/Strings.h"
 #include "game/core/Feel.h"
+#include "game/core/SaveKeys.h"
+#include "game/scenes/SettingsPanel.h"
+#include "game/util/FloatingTweener.h"
 #include "game/run/RunFeedback.h"
 #include "tests/game/run/RunSceneFixture.h"
 
@@ -121,6 +128,94 @@ TEST_F(RunFeedbackTest, SoundAndVibrationSwitchesAreSavedObeyedAndSurviveARestar
     EXPECT_EQ(Heard(art::kSoundGem), 1);
     EXPECT_EQ(Heard(art::kMusicLoop), 1) << "switching the sound on brings the music back";
     EXPECT_EQ(AudioListener::volume(), 1.0f);
+}
+
+// The language, reduced-motion and larger-text rows: saved at once, in force at once (labels
+// already built change language, bobs stop, shakes keep still), and the same after a restart
+TEST_F(RunFeedbackTest, LanguageMotionAndTextSettingsAreSavedObeyedAtOnceAndSurviveARestart) {
+    SystemPreferences::SetPreferredLocales({"ja_JP"});   // no language of the game: English
+    game::ApplyPlayerSettings();
+    Load();
+    EXPECT_EQ(Caption("LanguageSwitch"), "English");
+    EXPECT_EQ(Caption("TradeButton"), "Trade");
+    for (const char* shown : {"Español", "Português", "Deutsch"}) {
+        Press("LanguageSwitch");
+        EXPECT_EQ(Caption("LanguageSwitch"), shown);
+    }
+    EXPECT_EQ(Caption("TradeButton"), "Tausch") << "a label built in English";
+    EXPECT_EQ(Caption("SoundSwitch"), "An");
+    gm->gems = 12345;
+    ui->RefreshGemCount();
+    host.Step(60);
+    EXPECT_EQ(GemLabel(), "12.345") << "the counter writes the number the German way";
+
+    auto bobs = FindObjectsOfType<FloatingTweener>();
+    ASSERT_FALSE(bobs.empty());
+    EXPECT_TRUE(Tween::IsTweening(bobs[0]->transform()));
+    Press("ReducedMotionSwitch");
+    Press("LargerTextSwitch");
+    EXPECT_TRUE(Motion::Reduced());
+    EXPECT_EQ(TextScale(), kLargerTextScale);
+    EXPECT_FALSE(Tween::IsTweening(bobs[0]->transform())) << "a running bob stops at once";
+    auto camera = gm->player->mainCamera;
+    const glm::vec3 still = camera->transform().localPosition();
+    camera->GetComponent<CameraShake>()->Shake();
+    host.Step(3);
+    EXPECT_EQ(camera->transform().localPosition(), still);
+
+    // A restart: a new process starts in English with full motion and normal text
+    SaveStore::Default().Close();
+    Runtime::Get().Reset();
+    SetLanguage("en");
+    Motion::SetReduced(false);
+    SetTextScale(1.0f);
+    ASSERT_TRUE(SaveStore::Default().Open(temp.path()));
+    SetUp();
+    game::ApplyPlayerSettings();
+    Load();
+    EXPECT_EQ(CurrentLanguage(), "de");
+    EXPECT_EQ(Caption("TradeButton"), "Tausch");
+    EXPECT_EQ(Caption("ReducedMotionSwitch"), "An");
+    EXPECT_EQ(Caption("LargerTextSwitch"), "An");
+    EXPECT_TRUE(Motion::Reduced());
+    EXPECT_EQ(TextScale(), kLargerTextScale);
+    EXPECT_FALSE(Tween::IsTweening(FindObjectsOfType<FloatingTweener>()[0]->transform()));
+
+    Press("ReducedMotionSwitch");
+    EXPECT_FALSE(Motion::Reduced());
+    EXPECT_TRUE(Tween::IsTweening(FindObjectsOfType<FloatingTweener>()[0]->transform())) << "bobs start again";
+    SetLanguage("en");
+    Motion::SetReduced(false);
+    SetTextScale(1.0f);
+    SystemPreferences::Reset();
+}
+
+// Until the player picks, the first start (and every start) follows the system's preferences
+TEST(PlayerSettings, FollowTheSystemUntilThePlayerChooses) {
+    struct Case {
+        std::vector<std::string> locales;
+        bool systemReduced;
+        const char* savedLanguage;   // "" none
+        int savedReduced;            // -1 none
+        const char* language;
+        bool reduced;
+    };
+    for (const Case& c : {Case{{"fr_CA", "en"}, true, "", -1, "fr", true}, Case{{"pt_BR"}, false, "", -1, "pt-BR", false},
+                          Case{{"ja"}, false, "", -1, "en", false}, Case{{"fr"}, true, "es", 0, "es", false},
+                          Case{{"de"}, false, "tlh", -1, "de", false}}) {
+        velmoro::test::TempStore temp;
+        SystemPreferences::SetPreferredLocales(c.locales);
+        SystemPreferences::SetPrefersReducedMotion(c.systemReduced);
+        if (*c.savedLanguage) SaveKeys::language.Save(c.savedLanguage);
+        if (c.savedReduced >= 0) SaveKeys::reducedMotion.Save(c.savedReduced == 1);
+        game::ApplyPlayerSettings();
+        EXPECT_EQ(CurrentLanguage(), c.language) << c.locales[0];
+        EXPECT_EQ(Motion::Reduced(), c.reduced) << c.locales[0];
+        EXPECT_FALSE(SaveKeys::language.Exists() && !*c.savedLanguage) << "following the system saves nothing";
+    }
+    SetLanguage("en");
+    Motion::SetReduced(false);
+    SystemPreferences::Reset();
 }
 
 TEST_F(RunFeedbackTest, TheDragHintShowsOnTheFirstStageUntilTheFirstDrag) {
