@@ -53,7 +53,9 @@ def make_handler(root):
             accepted = {e.split(";")[0].strip() for e in self.headers.get("Accept-Encoding", "").split(",")}
             chosen, encoding = file, None
             for name, suffix in ENCODINGS:
-                if name in accepted and os.path.isfile(file + suffix):
+                # A compressed copy older than the file is from an earlier build: never sent
+                if name in accepted and os.path.isfile(file + suffix) and \
+                        os.path.getmtime(file + suffix) >= os.path.getmtime(file):
                     chosen, encoding = file + suffix, name
                     break
             st = os.stat(chosen)
