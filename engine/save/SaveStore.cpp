@@ -701,7 +701,10 @@ bool SaveStore::Apply(const std::vector<Write>& writes) {
         }
         if (ok && group) ok = db_->Run("COMMIT", error);
         if (ok && db_->checkpointer.frames_ >= kLogCapFrames) db_->FoldInLog();
-        if (ok) return true;
+        if (ok) {
+            ++commits_;
+            return true;
+        }
         if (group && !sqlite3_get_autocommit(db_->conn)) {
             std::string ignored;
             db_->Run("ROLLBACK", ignored);
@@ -720,6 +723,7 @@ bool SaveStore::Apply(const std::vector<Write>& writes) {
         else
             memory_.erase(key);
     }
+    ++commits_;
     return true;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -91,6 +92,9 @@ public:
     void Clear();                      // empties the store (--fresh); not inside a Group
     // Asks the worker to fold the WAL into the database now; returns at once
     void Checkpoint();
+    // Transactions made since the program started (a save outside a Group, or a Group's end), on
+    // disk or in memory: what tests count to see that values meant to go together did
+    uint64_t Commits() const { return commits_; }
 
     // The stored form, {"t": tag, "v": value}; nothing when absent or unreadable (unreadable logs)
     std::optional<nlohmann::json> LoadRaw(const std::string& key);
@@ -127,6 +131,7 @@ private:
     int groupDepth_ = 0;
     std::vector<Write> pending_;
     std::set<std::string> reported_;   // keys whose bad value was already told
+    uint64_t commits_ = 0;
 };
 
 template <class T>
