@@ -188,12 +188,8 @@ bool ParseNetFlaps(const std::string& text, double& meanSeconds) {
 
 void StartNetFlaps(double meanSeconds, uint64_t seed) {
     if (meanSeconds <= 0) return;
-    static const bool hooked = [] {
-        Runtime::Get().AddHook(Runtime::Hook::FrameStart, FlapTick);
-        Runtime::Get().AddHook(Runtime::Hook::Paused, FlapTick);
-        return true;
-    }();
-    (void)hooked;
+    Runtime::Get().AddHookOnce(Runtime::Hook::FrameStart, FlapTick);
+    Runtime::Get().AddHookOnce(Runtime::Hook::Paused, FlapTick);
     Flaps& f = F();
     f.random.seed(seed ^ 0x6e65742d666c6170ULL);
     f.meanSeconds = meanSeconds;
@@ -202,11 +198,7 @@ void StartNetFlaps(double meanSeconds, uint64_t seed) {
 }
 
 void StartInvariants(uint64_t seed) {
-    static const bool hooked = [] {
-        Runtime::Get().AddHook(Runtime::Hook::Render, CheckFrame);
-        return true;
-    }();
-    (void)hooked;
+    Runtime::Get().AddHookOnce(Runtime::Hook::Render, CheckFrame);
     Checks& c = C();
     c = Checks{};
     c.seed = seed;

@@ -30,12 +30,8 @@ void Clear();
 void Step();
 
 void EnsureHooks() {
-    static const bool installed = [] {
-        Runtime::Get().AddHook(Runtime::Hook::Input, Step);
-        Runtime::Get().AddHook(Runtime::Hook::Reset, Clear);
-        return true;
-    }();
-    (void)installed;
+    Runtime::Get().AddHookOnce(Runtime::Hook::Input, Step);
+    Runtime::Get().AddHookOnce(Runtime::Hook::Reset, Clear);
 }
 
 void Clear() {

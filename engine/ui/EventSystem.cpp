@@ -136,16 +136,12 @@ void ResetPointer() {
 namespace ui_detail {
 
 void EnsureHooks() {
-    static const bool installed = [] {
-        InstallChangeListener();
-        Runtime::Get().AddHook(Runtime::Hook::UiEvents, [] { EventSystem::Process(); });
-        Runtime::Get().AddHook(Runtime::Hook::Reset, [] {
-            ResetPointer();
-            DropAll();
-        });
-        return true;
-    }();
-    (void)installed;
+    InstallChangeListener();
+    Runtime::Get().AddHookOnce(Runtime::Hook::UiEvents, [] { EventSystem::Process(); });
+    Runtime::Get().AddHookOnce(Runtime::Hook::Reset, [] {
+        ResetPointer();
+        DropAll();
+    });
 }
 
 } // namespace ui_detail

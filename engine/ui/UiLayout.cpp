@@ -489,7 +489,6 @@ void PlaceCanvas(const Canvas& canvas) {
 }
 
 void LayoutPass(bool withDrawList) {
-    EnsureHooks();
     Refresh();
     auto& s = L();
     s.laying = true;

@@ -228,3 +228,26 @@ TEST_F(Lifecycle, AnObjectThatSwitchesItselfForeverIsStoppedWithAnErrorNamingIt)
     EXPECT_TRUE(log.Contains("\"Blinker\" is still switched on and off by OnEnable/OnDisable"));
     host.Step();   // the runtime goes on
 }
+
+namespace {
+int gOnceCalls = 0;
+void CountOnce() { ++gOnceCalls; }
+} // namespace
+
+// A module asks for its hook wherever it is first needed: it runs once a frame however often it
+// was asked for, and stays through a reset
+TEST(RuntimeHooks, AHookAddedOnceRunsOnceAFrameAndOutlivesAReset) {
+    gOnceCalls = 0;
+    {
+        HeadlessHost host;
+        EXPECT_TRUE(Runtime::Get().AddHookOnce(Runtime::Hook::FrameStart, CountOnce));
+        EXPECT_FALSE(Runtime::Get().AddHookOnce(Runtime::Hook::FrameStart, CountOnce));
+        host.Step();
+        EXPECT_EQ(gOnceCalls, 1);
+    }
+    HeadlessHost again;
+    EXPECT_FALSE(Runtime::Get().AddHookOnce(Runtime::Hook::FrameStart, CountOnce));
+    again.Step();
+    EXPECT_EQ(gOnceCalls, 2);
+    EXPECT_TRUE(Runtime::Get().AddHookOnce(Runtime::Hook::Reset, CountOnce)) << "another hook is another place";
+}
