@@ -192,6 +192,16 @@ TEST_F(UiTest, GridPlacesItsChildrenAgainWhenItsSettingsOrChildrenChange) {
     host.Step();
     EXPECT_EQ(DrawnBounds(second.get())->x, 490.0f);
     EXPECT_EQ(ui_detail::NodesLaidOut(), before + 2);
+    // A scale leaves the child in its cell: the child alone is laid out; a size of its own is
+    // undone by the grid
+    second->transform().SetLocalScale(glm::vec3(2.0f));
+    host.Step();
+    EXPECT_EQ(DrawnBounds(second.get())->width, 300.0f);
+    EXPECT_EQ(ui_detail::NodesLaidOut(), before + 3);
+    second->transform().SetLocalScale(glm::vec3(1.0f));
+    second->GetComponent<RectTransform>()->SetSizeDelta({10, 10});
+    host.Step();
+    EXPECT_EQ(DrawnBounds(second.get())->width, 150.0f);
     first->gameObject().SetActive(false);
     host.Step();
     EXPECT_EQ(DrawnBounds(second.get())->x, 340.0f);
