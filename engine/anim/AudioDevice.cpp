@@ -38,8 +38,4 @@ void AudioDevice::StopVoice(VoiceId voice) {
     if (voice != 0 && state().device) state().device->Stop(voice);
 }
 
-void AudioDevice::SetVoiceVolume(VoiceId voice, float volume) {
-    if (voice != 0 && state().device) state().device->SetVolume(voice, volume);
-}
-
 } // namespace velmoro

@@ -42,7 +42,6 @@ public:
     // Without a device the voice is a fresh id that stands for the sound.
     static VoiceId Start(const AudioClip& clip, float volume, bool loop, const std::string& source, bool oneShot);
     static void StopVoice(VoiceId voice);
-    static void SetVoiceVolume(VoiceId voice, float volume);
 };
 
 } // namespace velmoro

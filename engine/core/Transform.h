@@ -53,7 +53,6 @@ public:
     glm::mat4 localToWorldMatrix() const;
     glm::vec3 TransformPoint(glm::vec3 p) const;
     glm::vec3 InverseTransformPoint(glm::vec3 p) const;
-    glm::vec3 TransformDirection(glm::vec3 d) const { return rotation() * d; }
 
     void Rotate(glm::vec3 eulerDegrees, Space space = Space::Self);
     void Translate(glm::vec3 delta, Space space = Space::Self);
@@ -67,7 +66,6 @@ public:
     Transform& GetChild(int i) const;
     // A direct child by name (or a path "a/b"), null if none
     Transform* Find(const std::string& name) const;
-    int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsLastSibling() { SetSiblingIndex(static_cast<int>(parent_ ? parent_->children_.size() : 0)); }
     bool IsChildOf(const Transform& other) const;

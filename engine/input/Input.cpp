@@ -163,11 +163,6 @@ bool Input::GetMouseButtonDown(int button) {
     return button == 0 && !S().touches.empty() && S().touches.front().phase == TouchPhase::Began;
 }
 
-bool Input::GetMouseButtonUp(int button) {
-    EnsureHooks();
-    return button == 0 && !S().touches.empty() && Terminal(S().touches.front().phase);
-}
-
 void Input::InjectPress(int fingerId, glm::vec2 position) { Queue(EventKind::Press, fingerId, position, 0); }
 void Input::InjectMove(int fingerId, glm::vec2 position) { Queue(EventKind::Move, fingerId, position, 0); }
 void Input::InjectRelease(int fingerId, glm::vec2 position) { Queue(EventKind::Release, fingerId, position, 0); }

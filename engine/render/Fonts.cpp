@@ -153,7 +153,6 @@ bool EnsureTrueType() {
 
 } // namespace
 
-bool HasTrueType() { return EnsureTrueType(); }
 
 float MeasureLine(const std::string& font, const std::string& line) {
     if (!EnsureTrueType()) return CountChars(line) * 6.0f / 9.0f;

@@ -7,8 +7,6 @@ struct SDL_Surface;
 
 namespace velmoro::render_detail {
 
-// True when the TrueType font opened (false: the bitmap font stands in)
-bool HasTrueType();
 // Width of the line in units of its line height, measured with the font that will draw it.
 // Cached per (font, line); O(length) the first time.
 float MeasureLine(const std::string& font, const std::string& line);
