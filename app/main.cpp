@@ -29,7 +29,7 @@
 #include "engine/time/Time.h"
 #include "game/bot/Bot.h"
 #include "game/bot/BotStatsFile.h"
-#include "game/core/SaveKeys.h"
+#include "game/core/SaveKeyNames.h"
 #include "game/launch/Launch.h"
 #include "FrameView.h"
 #include "ShotTriggers.h"

@@ -3,6 +3,9 @@
 #include <cstdio>
 
 #include "engine/platform/Log.h"
+#include "game/core/MergeKeys.h"
+#include "game/core/SaveKeyNames.h"
+#include "game/core/SettingsKeys.h"
 
 namespace velmoro {
 

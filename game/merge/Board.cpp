@@ -6,6 +6,7 @@
 #include "engine/time/Random.h"
 #include "engine/ui/Canvas.h"
 #include "game/content/Strings.h"
+#include "game/core/MergeKeys.h"
 #include "game/core/SaveKeys.h"
 #include "game/merge/FavorabilityManager.h"
 #include "game/merge/SlotManager.h"

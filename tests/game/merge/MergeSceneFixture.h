@@ -10,6 +10,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/RectTransform.h"
+#include "game/core/MergeKeys.h"
 #include "game/core/SaveKeys.h"
 #include "game/core/SlotState.h"
 #include "game/merge/FavorabilityGauge.h"
