@@ -17,6 +17,8 @@
 #include "engine/sdk/SimulatedAds.h"
 #include "engine/time/Time.h"
 #include "game/bot/Bot.h"
+#include "game/core/MergeKeys.h"
+#include "game/core/SaveKeyNames.h"
 #include "game/core/SaveKeys.h"
 #include "game/core/SlotState.h"
 #include "game/flow/InternetConnectionChecker.h"
@@ -322,12 +324,8 @@ std::string CheckNetFlaps(const std::string& text, double& meanSeconds) {
 
 void StartNetFlaps(double meanSeconds, uint64_t seed) {
     if (meanSeconds <= 0) return;
-    static const bool hooked = [] {
-        Runtime::Get().AddHook(Runtime::Hook::FrameStart, FlapTick);
-        Runtime::Get().AddHook(Runtime::Hook::Paused, FlapTick);
-        return true;
-    }();
-    (void)hooked;
+    Runtime::Get().AddHookOnce(Runtime::Hook::FrameStart, FlapTick);
+    Runtime::Get().AddHookOnce(Runtime::Hook::Paused, FlapTick);
     Flaps& f = F();
     f.random.seed(seed ^ 0x6e65742d666c6170ULL);
     f.meanSeconds = meanSeconds;
@@ -336,11 +334,7 @@ void StartNetFlaps(double meanSeconds, uint64_t seed) {
 }
 
 void StartInvariants(uint64_t seed) {
-    static const bool hooked = [] {
-        Runtime::Get().AddHook(Runtime::Hook::Render, CheckFrame);
-        return true;
-    }();
-    (void)hooked;
+    Runtime::Get().AddHookOnce(Runtime::Hook::Render, CheckFrame);
     Checks& c = C();
     c = Checks{};
     c.seed = seed;

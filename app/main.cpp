@@ -18,7 +18,9 @@
 #include "engine/core/SceneDump.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Reachability.h"
+#include "engine/platform/SystemPreferences.h"
 #include "engine/render/FrameStats.h"
+#include "engine/render/SdlLocales.h"
 #include "engine/render/WindowHost.h"
 #include "engine/render/Screenshot.h"
 #include "engine/save/SaveStore.h"
@@ -27,7 +29,7 @@
 #include "engine/time/Time.h"
 #include "game/bot/Bot.h"
 #include "game/bot/BotStatsFile.h"
-#include "game/core/SaveKeys.h"
+#include "game/core/SaveKeyNames.h"
 #include "game/launch/Launch.h"
 #include "FrameView.h"
 #include "ShotTriggers.h"
@@ -265,6 +267,7 @@ int Finish(Run& r) {
 } // namespace
 
 int main(int argc, char** argv) {
+    SystemPreferences::SetLocaleSource(SdlPreferredLocales);
     Run run;
     if (const int status = cli::Parse(argc, argv, run.c); status >= 0) return status;
     if (run.c.save) return RunSave(run.c);

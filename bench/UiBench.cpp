@@ -125,8 +125,9 @@ static void BM_UiLayout(benchmark::State& state) {
 }
 BENCHMARK(BM_UiLayout)->Arg(500)->Iterations(20000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// The layout when one cell of the screen moved since the last pass (a tween on one button): only
-// that cell and its ten elements are laid out again
+// The layout when one cell of the screen was scaled since the last pass (a tween on one button):
+// only that cell and its ten elements are laid out again, and the grid is left as it is (a scale
+// does not move a cell)
 static void BM_UiLayoutOneMoved(benchmark::State& state) {
     HeadlessHost host;
     int clicks = 0;
@@ -140,7 +141,7 @@ static void BM_UiLayoutOneMoved(benchmark::State& state) {
         UiLayoutNow();
     });
 }
-BENCHMARK(BM_UiLayoutOneMoved)->Arg(500)->Iterations(20000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UiLayoutOneMoved)->Arg(500)->Arg(5000)->Iterations(20000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The raycast alone for one pointer position, against the frame's layout (the part of a pointer
 // event that grows with the number of elements; the handlers it then calls do not)

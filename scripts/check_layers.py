@@ -1,14 +1,21 @@
 #!/usr/bin/env python3
-"""Checks the game layer's build graph against its sources.
+"""Checks the build graph of the whole tree against its sources.
 
-Every game/<folder>/ with a CMakeLists.txt is the target velmoro_game_<folder>. For each one, the
-DEPS of its velmoro_library(...) line must be exactly what its files include:
-  - velmoro_game_<x> for every #include "game/<x>/..." of another game folder,
-  - velmoro_<x> for every #include "engine/<x>/...",
-  - nlohmann_json::nlohmann_json for <nlohmann/...>, glm::glm for <glm/...>;
-and no game file includes SDL, SQLite or spdlog headers (the engine wraps them).
-The game targets must form no cycle, and each may depend only on targets of a lower layer
-(LAYERS below). A new game folder gets a line in LAYERS.
+Every engine/<module>/ and game/<folder>/ with a CMakeLists.txt is one library: velmoro_<module>,
+velmoro_game_<folder>; the executable is app/. Every source file (.h, .hpp, .cpp, .inc, in the
+folder and every folder below it) counts, and a quoted include is read as the compiler reads it:
+beside the including file first ("Foo.h", "../run/Foo.h"), else from the root ("game/run/Foo.h").
+
+  - Arrows point down: engine never includes game/ or app/; game never includes app/.
+  - A game folder's DEPS are exactly what its files include: velmoro_game_<x> for every game
+    folder it includes, velmoro_<x> for every engine module, nlohmann_json::nlohmann_json for
+    <nlohmann/...>, glm::glm for <glm/...>. The game targets form no cycle and each depends only on
+    targets of a lower layer (LAYERS below; a new game folder gets a line there).
+  - An engine module includes only modules its DEPS reach (directly or through theirs), names no
+    game target, and the engine modules form no cycle.
+  - The executable includes only game and engine libraries its link line reaches.
+  - Third-party headers stay where they are wrapped: SDL only in engine/render, SQLite only in
+    engine/save, spdlog only in engine/platform, CLI11 only in app/.
 
 Exit status 0 when all holds; otherwise 1, with one line per fault.
 Usage: scripts/check_layers.py [source root]   (default: the folder above scripts/)
@@ -32,18 +39,27 @@ LAYERS = [
 
 # Third-party targets a game folder may declare, by the include that needs them
 THIRD_PARTY = {"nlohmann_json::nlohmann_json": "nlohmann/", "glm::glm": "glm/"}
-FORBIDDEN = re.compile(r'#\s*include\s*<(SDL|sqlite3|spdlog/)')
+# Third-party headers and the one place that may include each
+WRAPPED = [
+    (re.compile(r"SDL"), "engine/render"),
+    (re.compile(r"sqlite3"), "engine/save"),
+    (re.compile(r"spdlog/"), "engine/platform"),
+    (re.compile(r"CLI/"), "app"),
+]
 
-INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]', re.M)
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 LIBRARY = re.compile(r'velmoro_library\(\s*(\S+)((?:\s+DEPS)?[^)]*)\)', re.S)
-SOURCE_ENDINGS = (".h", ".cpp", ".inc")
+APP_LINKS = re.compile(r'target_link_libraries\(\s*\S+\s+(?:PRIVATE|PUBLIC)?([^)]*)\)', re.S)
+SOURCE_ENDINGS = (".h", ".hpp", ".cpp", ".inc")
+
+
+def cmake_text(path):
+    with open(path, encoding="utf-8") as f:
+        return re.sub(r'#.*', '', f.read())
 
 
 def read_deps(cmake_path):
-    with open(cmake_path, encoding="utf-8") as f:
-        text = f.read()
-    text = re.sub(r'#.*', '', text)
-    m = LIBRARY.search(text)
+    m = LIBRARY.search(cmake_text(cmake_path))
     if not m:
         return None, []
     words = m.group(2).split()
@@ -52,20 +68,54 @@ def read_deps(cmake_path):
     return m.group(1), words
 
 
-def read_includes(folder):
-    found = {}   # include path -> first file that has it
-    forbidden = []
-    for name in sorted(os.listdir(folder)):
-        if not name.endswith(SOURCE_ENDINGS):
-            continue
-        path = os.path.join(folder, name)
+def read_app_links(cmake_path):
+    return [w for m in APP_LINKS.finditer(cmake_text(cmake_path)) for w in m.group(1).split()]
+
+
+def sources(folder):
+    """Every source file under folder, subfolders included, in a stable order"""
+    for here, dirs, names in os.walk(folder):
+        dirs.sort()
+        for name in sorted(names):
+            if name.endswith(SOURCE_ENDINGS):
+                yield os.path.join(here, name)
+
+
+def resolve(root, path, inc):
+    """The root-relative path a quoted include names: beside the file first, else from the root"""
+    beside = os.path.normpath(os.path.join(os.path.dirname(path), inc))
+    if inc.startswith(".") or os.path.exists(beside):
+        return os.path.relpath(beside, root).replace(os.sep, "/")
+    return os.path.normpath(inc).replace(os.sep, "/")
+
+
+def read_includes(root, folder):
+    """(includes, angled): root-relative quoted includes and <...> includes, each with the first
+    file that has it"""
+    quoted, angled = {}, {}
+    for path in sources(folder):
         with open(path, encoding="utf-8") as f:
             text = f.read()
-        for inc in INCLUDE.findall(text):
-            found.setdefault(inc, path)
-        for m in FORBIDDEN.finditer(text):
-            forbidden.append((path, m.group(0)))
-    return found, forbidden
+        for kind, inc in INCLUDE.findall(text):
+            if kind == "<":
+                angled.setdefault(inc, path)
+            else:
+                quoted.setdefault(resolve(root, path, inc), path)
+    return quoted, angled
+
+
+def target_of(inc, engine, game):
+    """The library a root-relative include belongs to, or None"""
+    parts = inc.split("/")
+    if len(parts) < 3:
+        return "app" if len(parts) == 2 and parts[0] == "app" else None
+    if parts[0] == "engine" and parts[1] in engine:
+        return "velmoro_" + parts[1]
+    if parts[0] == "game" and parts[1] in game:
+        return "velmoro_game_" + parts[1]
+    if parts[0] == "app":
+        return "app"
+    return None
 
 
 def find_cycle(graph):
@@ -94,60 +144,163 @@ def find_cycle(graph):
     return None
 
 
+def reach(graph, start):
+    """Every node start's edges lead to, start left out unless on a cycle"""
+    seen, todo = set(), list(graph.get(start, ()))
+    while todo:
+        node = todo.pop()
+        if node not in seen:
+            seen.add(node)
+            todo.extend(graph.get(node, ()))
+    return seen
+
+
+def folders_with_cmake(root, area):
+    base = os.path.join(root, area)
+    if not os.path.isdir(base):
+        return []
+    return sorted(d for d in os.listdir(base) if os.path.isfile(os.path.join(base, d, "CMakeLists.txt")))
+
+
+class Checker:
+    def __init__(self, root):
+        self.root = root
+        self.faults = []
+        self.engine = folders_with_cmake(root, "engine")
+        self.game = folders_with_cmake(root, "game")
+        self.deps = {}       # library -> its declared dependencies
+        self.includes = {}   # library -> (quoted, angled)
+
+    def rel(self, path):
+        return os.path.relpath(path, self.root).replace(os.sep, "/")
+
+    def fault(self, line):
+        self.faults.append(line)
+
+    # [SECTION] Reading the tree
+
+    def read_libraries(self):
+        for area, prefix, names in (("engine", "velmoro_", self.engine), ("game", "velmoro_game_", self.game)):
+            for name in names:
+                cmake = os.path.join(self.root, area, name, "CMakeLists.txt")
+                target, deps = read_deps(cmake)
+                if target != prefix + name:
+                    self.fault(f"{self.rel(cmake)}: declares {target or 'no velmoro_library'}, expected {prefix}{name}")
+                    continue
+                self.deps[target] = deps
+                self.includes[target] = read_includes(self.root, os.path.join(self.root, area, name))
+        app_cmake = os.path.join(self.root, "app", "CMakeLists.txt")
+        if os.path.isfile(app_cmake):
+            self.deps["app"] = read_app_links(app_cmake)
+            self.includes["app"] = read_includes(self.root, os.path.join(self.root, "app"))
+
+    def graph(self):
+        return {lib: {d for d in deps if d in self.deps} for lib, deps in self.deps.items()}
+
+    # [SECTION] What every library keeps to
+
+    def check_arrows_and_wrapped_headers(self):
+        for lib, (quoted, angled) in self.includes.items():
+            area = "app" if lib == "app" else "game" if lib.startswith("velmoro_game_") else "engine"
+            for inc, path in quoted.items():
+                top = inc.split("/")[0]
+                if area == "engine" and top in ("game", "app"):
+                    self.fault(f"{self.rel(path)}: includes {inc}: engine/ never includes {top}/")
+                elif area == "game" and top == "app":
+                    self.fault(f"{self.rel(path)}: includes {inc}: game/ never includes app/")
+            place = self.rel(os.path.join(self.root, *lib_folder(lib)))
+            for inc, path in angled.items():
+                for header, home in WRAPPED:
+                    if header.match(inc) and place != home:
+                        self.fault(f"{self.rel(path)}: includes <{inc}>, which only {home}/ may include")
+
+    # [SECTION] Game folders: exact DEPS, a chain of layers
+
+    def check_game(self):
+        layer_of = {name: i for i, names in enumerate(LAYERS) for name in names}
+        graph = {}
+        for folder in self.game:
+            lib = "velmoro_game_" + folder
+            if lib not in self.deps:
+                continue
+            quoted, angled = self.includes[lib]
+            cmake = f"game/{folder}/CMakeLists.txt"
+            needed = {}   # what the includes need, each with the first file that needs it
+            for inc, path in quoted.items():
+                target = target_of(inc, self.engine, self.game)
+                if target and target not in (lib, "app"):
+                    needed.setdefault(target, (path, inc))
+            for inc, path in angled.items():
+                for dep, prefix in THIRD_PARTY.items():
+                    if inc.startswith(prefix):
+                        needed.setdefault(dep, (path, "<" + inc + ">"))
+            declared = set(self.deps[lib])
+            for dep in sorted(set(needed) - declared):
+                path, inc = needed[dep]
+                self.fault(f"{cmake}: {dep} is not declared, but {self.rel(path)} includes {inc}")
+            for dep in sorted(declared - set(needed)):
+                self.fault(f"{cmake}: {dep} is declared, but nothing in game/{folder}/ includes it")
+            graph[folder] = {d[len("velmoro_game_"):] for d in declared if d.startswith("velmoro_game_")}
+
+        for folder in self.game:
+            if folder not in layer_of:
+                self.fault(f"game/{folder}: not in the layer list of scripts/check_layers.py; give it a layer")
+                continue
+            for dep in sorted(graph.get(folder, ())):
+                if dep in layer_of and layer_of[dep] >= layer_of[folder]:
+                    self.fault(f"game/{folder} depends on game/{dep}, which is not in a lower layer")
+        cycle = find_cycle(graph)
+        if cycle:
+            self.fault("game targets depend on each other: " + " -> ".join(cycle))
+
+    # [SECTION] Engine modules and the executable: includes follow declared arrows
+
+    def check_reached(self, lib, what):
+        reached = reach(self.graph(), lib)
+        quoted, _ = self.includes[lib]
+        for inc, path in sorted(quoted.items()):
+            target = target_of(inc, self.engine, self.game)
+            if target and target not in (lib, "app") and target not in reached:
+                self.fault(f"{self.rel(path)}: includes {inc}, but {target} is not reached by {what}")
+
+    def check_engine(self):
+        for module in self.engine:
+            lib = "velmoro_" + module
+            if lib not in self.deps:
+                continue
+            for dep in self.deps[lib]:
+                if dep.startswith("velmoro_game_"):
+                    self.fault(f"engine/{module}/CMakeLists.txt: depends on {dep}: the engine never depends on the game")
+            self.check_reached(lib, f"engine/{module}'s DEPS")
+        engine_graph = {lib: deps for lib, deps in self.graph().items() if lib.startswith("velmoro_") and
+                        not lib.startswith("velmoro_game_")}
+        cycle = find_cycle(engine_graph)
+        if cycle:
+            self.fault("engine modules depend on each other: " + " -> ".join(cycle))
+
+    def check_app(self):
+        if "app" in self.deps:
+            self.check_reached("app", "app/CMakeLists.txt's link line")
+
+    def run(self):
+        self.read_libraries()
+        self.check_arrows_and_wrapped_headers()
+        self.check_game()
+        self.check_engine()
+        self.check_app()
+        return self.faults
+
+
+def lib_folder(lib):
+    if lib == "app":
+        return ["app"]
+    if lib.startswith("velmoro_game_"):
+        return ["game", lib[len("velmoro_game_"):]]
+    return ["engine", lib[len("velmoro_"):]]
+
+
 def check(root):
-    faults = []
-    rel = lambda p: os.path.relpath(p, root)
-    engine = {d for d in os.listdir(os.path.join(root, "engine"))
-              if os.path.isfile(os.path.join(root, "engine", d, "CMakeLists.txt"))}
-    game_root = os.path.join(root, "game")
-    folders = sorted(d for d in os.listdir(game_root)
-                     if os.path.isfile(os.path.join(game_root, d, "CMakeLists.txt")))
-    layer_of = {name: i for i, names in enumerate(LAYERS) for name in names}
-    graph = {}
-
-    for folder in folders:
-        cmake = os.path.join(game_root, folder, "CMakeLists.txt")
-        target, deps = read_deps(cmake)
-        if target != "velmoro_game_" + folder:
-            faults.append(f"{rel(cmake)}: declares {target or 'no velmoro_library'}, expected velmoro_game_{folder}")
-            continue
-        includes, forbidden = read_includes(os.path.join(game_root, folder))
-        for path, what in forbidden:
-            faults.append(f"{rel(path)}: {what}...>: game code reaches third-party headers through engine/")
-
-        # What the includes need, each with the first file that needs it
-        needed = {}
-        for inc, path in includes.items():
-            parts = inc.split("/")
-            if len(parts) > 2 and parts[0] == "game" and parts[1] != folder:
-                needed.setdefault("velmoro_game_" + parts[1], (path, inc))
-            elif len(parts) > 2 and parts[0] == "engine" and parts[1] in engine:
-                needed.setdefault("velmoro_" + parts[1], (path, inc))
-            for dep, prefix in THIRD_PARTY.items():
-                if inc.startswith(prefix):
-                    needed.setdefault(dep, (path, inc))
-
-        declared = set(deps)
-        for dep in sorted(set(needed) - declared):
-            path, inc = needed[dep]
-            faults.append(f"{rel(cmake)}: {dep} is not declared, but {rel(path)} includes {inc}")
-        for dep in sorted(declared - set(needed)):
-            faults.append(f"{rel(cmake)}: {dep} is declared, but nothing in game/{folder}/ includes it")
-
-        graph[folder] = {d[len("velmoro_game_"):] for d in declared if d.startswith("velmoro_game_")}
-
-    for folder in folders:
-        if folder not in layer_of:
-            faults.append(f"game/{folder}: not in the layer list of scripts/check_layers.py; give it a layer")
-            continue
-        for dep in sorted(graph.get(folder, ())):
-            if dep in layer_of and layer_of[dep] >= layer_of[folder]:
-                faults.append(f"game/{folder} depends on game/{dep}, which is not in a lower layer")
-
-    cycle = find_cycle(graph)
-    if cycle:
-        faults.append("game targets depend on each other: " + " -> ".join(cycle))
-    return faults
+    return Checker(root).run()
 
 
 def main():
@@ -158,7 +311,7 @@ def main():
     if faults:
         print(f"layers: {len(faults)} fault(s)", file=sys.stderr)
         return 1
-    print("layers: the game targets form a chain and declare what they include")
+    print("layers: engine, game and app include only what their declared arrows reach, and the game forms a chain")
     return 0
 
 

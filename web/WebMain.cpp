@@ -22,6 +22,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Reachability.h"
 #include "engine/platform/SystemPreferences.h"
+#include "engine/render/SdlLocales.h"
 #include "engine/render/WindowHost.h"
 #include "engine/save/SaveStore.h"
 #include "engine/sdk/AdsSettings.h"
@@ -199,6 +200,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void velmoro_start() {
     gOptions.headless = false;
     Reachability::SetProbe(BrowserOnline);
     // The page's motion preference (the browser's language reaches SDL's locales by itself)
+    SystemPreferences::SetLocaleSource(SdlPreferredLocales);
     SystemPreferences::SetPrefersReducedMotion(
         EM_ASM_INT({ return window.matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0; }) != 0);
     if (!SaveStore::Default().Open(kDataDir)) return failed("The saved game cannot be opened.");

@@ -5,18 +5,17 @@
 
 namespace velmoro {
 namespace {
+struct State;
+State& state();
+
 struct State {
     std::shared_ptr<AudioDevice> device;
     std::vector<AudioDevice::Playback> recorded;
     VoiceId nextSilentVoice = 1;
+    State() { Runtime::Get().AddHookOnce(Runtime::Hook::Reset, [] { state().recorded.clear(); }); }
 };
 State& state() {
     static State s;
-    static bool hooked = [] {
-        Runtime::Get().AddHook(Runtime::Hook::Reset, [] { state().recorded.clear(); });
-        return true;
-    }();
-    (void)hooked;
     return s;
 }
 } // namespace
@@ -40,10 +39,6 @@ VoiceId AudioDevice::Start(AudioClip& clip, float volume, bool loop, const std::
 
 void AudioDevice::StopVoice(VoiceId voice) {
     if (voice != 0 && state().device) state().device->Stop(voice);
-}
-
-void AudioDevice::SetVoiceVolume(VoiceId voice, float volume) {
-    if (voice != 0 && state().device) state().device->SetVolume(voice, volume);
 }
 
 } // namespace velmoro

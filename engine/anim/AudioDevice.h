@@ -43,7 +43,6 @@ public:
     // A clip still being made is waited for only when a device is there to play it.
     static VoiceId Start(AudioClip& clip, float volume, bool loop, const std::string& source, bool oneShot);
     static void StopVoice(VoiceId voice);
-    static void SetVoiceVolume(VoiceId voice, float volume);
 };
 
 } // namespace velmoro

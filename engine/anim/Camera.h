@@ -12,7 +12,6 @@ namespace velmoro {
 struct Ray {
     glm::vec3 origin{0.0f};
     glm::vec3 direction{0.0f, 0.0f, 1.0f};
-    glm::vec3 GetPoint(float distance) const { return origin + direction * distance; }
 };
 
 // A perspective camera looking along its transform's forward (+Z), Y up, X right (left-handed,

@@ -14,11 +14,6 @@ void MeshRenderer::SetSharedMaterial(MaterialPtr material) {
     material_.reset();
 }
 
-void MeshRenderer::SetMaterial(MaterialPtr material) {
-    shared_ = material;
-    material_ = std::move(material);
-}
-
 std::string MeshRenderer::textureName() const {
     const MaterialPtr& m = drawnMaterial();
     return m && m->mainTexture ? m->mainTexture->name : std::string();

@@ -40,8 +40,6 @@ public:
     const MaterialPtr& sharedMaterial() const { return shared_; }
     // Scene data: the template's material, which instances share until they change it
     void SetSharedMaterial(MaterialPtr material);
-    // Replaces the own copy (and the shared one) with this material
-    void SetMaterial(MaterialPtr material);
 
     // Name of the texture shown, "" when none
     std::string textureName() const;

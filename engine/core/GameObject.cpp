@@ -44,19 +44,6 @@ Ref<GameObject> GameObject::Find(const std::string& name) {
     return {};
 }
 
-Ref<GameObject> GameObject::FindWithTag(const std::string& tag) {
-    for (auto& g : Runtime::Get().objects())
-        if (g->activeInHierarchy_ && g->tag == tag) return Ref<GameObject>(g.get());
-    return {};
-}
-
-std::vector<Ref<GameObject>> GameObject::FindGameObjectsWithTag(const std::string& tag) {
-    std::vector<Ref<GameObject>> out;
-    for (auto& g : Runtime::Get().objects())
-        if (g->activeInHierarchy_ && g->tag == tag) out.emplace_back(g.get());
-    return out;
-}
-
 const std::vector<std::unique_ptr<GameObject>>& AllGameObjects() { return Runtime::Get().objects(); }
 
 void Destroy(const Ref<GameObject>& object) {

@@ -85,8 +85,6 @@ public:
 
     // An active object with this name in any loaded scene (the persistent one included)
     static Ref<GameObject> Find(const std::string& name);
-    static Ref<GameObject> FindWithTag(const std::string& tag);
-    static std::vector<Ref<GameObject>> FindGameObjectsWithTag(const std::string& tag);
 
     ~GameObject() override;
 

@@ -31,6 +31,14 @@ int Runtime::AddHook(Hook hook, std::function<void()> fn) {
     return id;
 }
 
+bool Runtime::AddHookOnce(Hook hook, void (*fn)()) {
+    const std::pair<Hook, void (*)()> entry{hook, fn};
+    if (std::find(installedOnce_.begin(), installedOnce_.end(), entry) != installedOnce_.end()) return false;
+    installedOnce_.push_back(entry);
+    AddHook(hook, fn);
+    return true;
+}
+
 void Runtime::RemoveHook(int id) {
     for (auto& list : hooks_)
         list.erase(std::remove_if(list.begin(), list.end(), [id](auto& h) { return h.id == id; }), list.end());

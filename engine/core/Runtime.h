@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -32,6 +33,9 @@ public:
     // Hooks stay installed across Reset (they belong to the modules, not to a run)
     int AddHook(Hook hook, std::function<void()> fn);
     void RemoveHook(int id);
+    // Installs fn at hook unless it is already installed there, for a module that installs its
+    // hooks from wherever it is first needed; true when it did. Never removed
+    bool AddHookOnce(Hook hook, void (*fn)());
 
     // One frame of realDelta seconds (or, while paused, that much real time without a frame)
     void Frame(float realDelta);
@@ -92,6 +96,7 @@ private:
     };
     std::vector<HookEntry> hooks_[static_cast<int>(Hook::kCount)];
     int nextHook_ = 1;
+    std::vector<std::pair<Hook, void (*)()>> installedOnce_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Behaviour*> behaviours_;   // creation order; compacted at the end of a frame

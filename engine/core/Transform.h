@@ -61,7 +61,6 @@ public:
     const glm::mat4& worldToLocalMatrix() const;
     glm::vec3 TransformPoint(glm::vec3 p) const;
     glm::vec3 InverseTransformPoint(glm::vec3 p) const;
-    glm::vec3 TransformDirection(glm::vec3 d) const { return rotation() * d; }
 
     void Rotate(glm::vec3 eulerDegrees, Space space = Space::Self);
     void Translate(glm::vec3 delta, Space space = Space::Self);

@@ -30,12 +30,8 @@ void Clear();
 void Step();
 
 void EnsureHooks() {
-    static const bool installed = [] {
-        Runtime::Get().AddHook(Runtime::Hook::Input, Step);
-        Runtime::Get().AddHook(Runtime::Hook::Reset, Clear);
-        return true;
-    }();
-    (void)installed;
+    Runtime::Get().AddHookOnce(Runtime::Hook::Input, Step);
+    Runtime::Get().AddHookOnce(Runtime::Hook::Reset, Clear);
 }
 
 void Clear() {
@@ -165,11 +161,6 @@ bool Input::GetMouseButton(int button) {
 bool Input::GetMouseButtonDown(int button) {
     EnsureHooks();
     return button == 0 && !S().touches.empty() && S().touches.front().phase == TouchPhase::Began;
-}
-
-bool Input::GetMouseButtonUp(int button) {
-    EnsureHooks();
-    return button == 0 && !S().touches.empty() && Terminal(S().touches.front().phase);
 }
 
 void Input::InjectPress(int fingerId, glm::vec2 position) { Queue(EventKind::Press, fingerId, position, 0); }

@@ -54,7 +54,6 @@ public:
     // Button 0 only: held / went down this frame / was released this frame (first touch)
     static bool GetMouseButton(int button);
     static bool GetMouseButtonDown(int button);
-    static bool GetMouseButtonUp(int button);
 
     // --- Injection (hosts, tests, the bot); takes effect in the next frame's input step ---
     static void InjectPress(int fingerId, glm::vec2 position);

@@ -28,10 +28,6 @@ float SplineFollower::percent() const {
     return length > 0.0f ? distance_ / length : 0.0f;
 }
 
-void SplineFollower::SetPercent(float percent) {
-    SetDistance(std::clamp(percent, 0.0f, 1.0f) * (spline ? spline->length() : 0.0f));
-}
-
 void SplineFollower::Update() {
     if (!follow || !PathUsable()) return;
     const float length = spline->length();

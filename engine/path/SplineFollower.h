@@ -30,7 +30,6 @@ public:
     // follower runs on from there, and reports the end again when it gets there.
     void SetDistance(float distance);
     float percent() const;
-    void SetPercent(float percent);
     bool reachedEnd() const { return reachedEnd_; }
 
     void Update() override;

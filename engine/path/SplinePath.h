@@ -43,9 +43,6 @@ public:
     glm::vec3 EvaluatePosition(float distance) const;
     // percent of the length, 0 to 1
     glm::vec3 EvaluateAt(float percent) const;
-    glm::vec3 EvaluateForward(float distance) const { return Evaluate(distance).forward; }
-    glm::vec3 EvaluateUp(float distance) const { return Evaluate(distance).up; }
-    glm::vec3 EvaluateRight(float distance) const { return Evaluate(distance).right; }
     glm::vec3 EvaluateLocalPosition(float distance) const;
 
     void Inspect(nlohmann::json& fields) const override;

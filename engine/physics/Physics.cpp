@@ -391,7 +391,6 @@ Collider* PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float max
 // [SECTION] Physics
 
 glm::vec3 Physics::gravity() { return PhysicsWorld::Get().gravity; }
-void Physics::SetGravity(glm::vec3 g) { PhysicsWorld::Get().gravity = g; }
 
 std::vector<Ref<Collider>> Physics::OverlapSphere(glm::vec3 center, float radius) {
     std::vector<Ref<Collider>> out;

@@ -24,8 +24,6 @@ struct RaycastHit {
 class Physics {
 public:
     static glm::vec3 gravity();
-    // Back to (0, -9.81, 0) on a runtime reset
-    static void SetGravity(glm::vec3 gravity);
 
     // Every enabled collider on an active object (triggers included) that the sphere touches, in
     // creation order. Reads the transforms as they are now: O(colliders)

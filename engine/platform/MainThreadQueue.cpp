@@ -20,11 +20,6 @@ void MainThreadQueue::Drain() {
     for (auto& a : batch) a();
 }
 
-size_t MainThreadQueue::Pending() {
-    std::lock_guard lock(gMutex);
-    return gQueue.size();
-}
-
 void MainThreadQueue::Clear() {
     std::lock_guard lock(gMutex);
     gQueue.clear();

@@ -12,7 +12,6 @@ class MainThreadQueue {
 public:
     static void Enqueue(std::function<void()> action);
     static void Drain();
-    static size_t Pending();
     static void Clear();
 };
 

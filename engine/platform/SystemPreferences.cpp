@@ -1,7 +1,5 @@
 #include "engine/platform/SystemPreferences.h"
 
-#include <SDL.h>
-
 namespace velmoro::SystemPreferences {
 
 namespace {
@@ -9,6 +7,7 @@ namespace {
 struct State {
     std::optional<std::vector<std::string>> locales;
     bool reducedMotion = false;
+    std::vector<std::string> (*source)() = nullptr;
 };
 
 State& state() {
@@ -16,20 +15,10 @@ State& state() {
     return s;
 }
 
-std::vector<std::string> AskSdl() {
-    std::vector<std::string> out;
-    SDL_Locale* list = SDL_GetPreferredLocales();
-    if (!list) return out;
-    for (SDL_Locale* l = list; l->language; ++l)
-        out.push_back(l->country ? std::string(l->language) + "_" + l->country : std::string(l->language));
-    SDL_free(list);
-    return out;
-}
-
 } // namespace
 
 const std::vector<std::string>& PreferredLocales() {
-    if (!state().locales) state().locales = AskSdl();
+    if (!state().locales) state().locales = state().source ? state().source() : std::vector<std::string>{};
     return *state().locales;
 }
 
@@ -37,6 +26,14 @@ bool PrefersReducedMotion() { return state().reducedMotion; }
 
 void SetPreferredLocales(std::vector<std::string> locales) { state().locales = std::move(locales); }
 void SetPrefersReducedMotion(bool reduced) { state().reducedMotion = reduced; }
-void Reset() { state() = State{}; }
+void SetLocaleSource(std::vector<std::string> (*source)()) {
+    state().source = source;
+    state().locales.reset();
+}
+void Reset() {
+    const auto source = state().source;
+    state() = State{};
+    state().source = source;
+}
 
 } // namespace velmoro::SystemPreferences

@@ -153,6 +153,7 @@ bool EnsureTrueType() {
 
 } // namespace
 
+
 bool HasTrueType() { return EnsureTrueType(); }
 
 float MeasureLine(const std::string& font, const std::string& line) {

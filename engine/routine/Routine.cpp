@@ -215,12 +215,6 @@ void Scheduler::AbortCurrent() {
     if (current_) current_->dead = true;
 }
 
-bool Scheduler::IsRunning(RoutineId id) const {
-    for (auto& t : tasks_)
-        if (t->id == id) return !t->dead;
-    return false;
-}
-
 size_t Scheduler::Count() const {
     size_t n = 0;
     for (auto& t : tasks_)

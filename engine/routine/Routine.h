@@ -150,7 +150,6 @@ public:
     // Ends every routine started by, or written as a member of, the object with this life
     void StopOwnedBy(const Life* owner);
     void StopStartedBy(const Life* starter);
-    bool IsRunning(RoutineId id) const;
     size_t Count() const;
 
     // Frame loop: resume the routines whose wait is over in this phase

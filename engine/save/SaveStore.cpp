@@ -815,6 +815,7 @@ bool SaveStore::Apply(const std::vector<Write>& writes) {
         if (ok && group) ok = db_->Run("COMMIT", error);
         if (ok && db_->checkpointer.frames_ >= kLogCapFrames) db_->FoldInLog();
         if (ok) {
+            ++commits_;
             WriteThrough(writes);
             return true;
         }
@@ -836,6 +837,7 @@ bool SaveStore::Apply(const std::vector<Write>& writes) {
         else
             memory_.erase(key);
     }
+    ++commits_;
     return true;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -97,6 +98,9 @@ public:
     void Clear();                      // empties the store (--fresh); not inside a Group
     // Asks the worker to fold the WAL into the database now; returns at once
     void Checkpoint();
+    // Transactions made since the program started (a save outside a Group, or a Group's end), on
+    // disk or in memory: what tests count to see that values meant to go together did
+    uint64_t Commits() const { return commits_; }
 
     // The stored form, {"t": tag, "v": value}; nothing when absent or unreadable (unreadable logs)
     std::optional<nlohmann::json> LoadRaw(const std::string& key);
@@ -149,6 +153,7 @@ private:
     std::map<std::string, Cached> cache_;
     bool Pending(const std::string& key) const;
     void WriteThrough(const std::vector<Write>& writes);
+    uint64_t commits_ = 0;
 };
 
 template <class T>

@@ -28,25 +28,22 @@ void Leave(S* service) {
 // Installs, once per kind, the hooks that pump every live service at each frame start and paused
 // tick (an answer may make or drop a service, so a copy of the list is walked) and reset them with
 // the runtime
+// (pump and reset are captureless lambdas: only their types are kept)
 template <class S, class Pump, class Reset>
-void InstallServiceHooks(Pump pump, Reset reset) {
-    static const bool installed = [&] {
-        auto& rt = Runtime::Get();
-        auto pumpAll = [pump] {
-            auto live = LiveServices<S>();
-            for (S* s : live) {
-                auto& now = LiveServices<S>();
-                if (std::find(now.begin(), now.end(), s) != now.end()) pump(*s);
-            }
-        };
-        rt.AddHook(Runtime::Hook::FrameStart, pumpAll);
-        rt.AddHook(Runtime::Hook::Paused, pumpAll);
-        rt.AddHook(Runtime::Hook::Reset, [reset] {
-            for (S* s : LiveServices<S>()) reset(*s);
-        });
-        return true;
-    }();
-    (void)installed;
+void InstallServiceHooks(Pump, Reset) {
+    auto& rt = Runtime::Get();
+    void (*pumpAll)() = [] {
+        auto live = LiveServices<S>();
+        for (S* s : live) {
+            auto& now = LiveServices<S>();
+            if (std::find(now.begin(), now.end(), s) != now.end()) Pump{}(*s);
+        }
+    };
+    rt.AddHookOnce(Runtime::Hook::FrameStart, pumpAll);
+    rt.AddHookOnce(Runtime::Hook::Paused, pumpAll);
+    rt.AddHookOnce(Runtime::Hook::Reset, [] {
+        for (S* s : LiveServices<S>()) Reset{}(*s);
+    });
 }
 
 } // namespace velmoro

@@ -502,23 +502,19 @@ private:
 // [SECTION] SimulatedAds
 
 void SimulatedAds::InstallHooks() {
-    static const bool installed = [] {
-        auto& rt = Runtime::Get();
-        auto pumpAll = [] {
-            for (auto* sim : LiveNetworks()) sim->Pump();
-        };
-        rt.AddHook(Runtime::Hook::FrameStart, pumpAll);
-        rt.AddHook(Runtime::Hook::Paused, pumpAll);
-        rt.AddHook(Runtime::Hook::Reset, [] {
-            std::vector<Core::Answer> dropped;
-            for (auto* sim : LiveNetworks()) {
-                auto answers = sim->core_->OnReset();
-                for (auto& a : answers) dropped.push_back(std::move(a));
-            }
-        });
-        return true;
-    }();
-    (void)installed;
+    auto& rt = Runtime::Get();
+    void (*pumpAll)() = [] {
+        for (auto* sim : LiveNetworks()) sim->Pump();
+    };
+    rt.AddHookOnce(Runtime::Hook::FrameStart, pumpAll);
+    rt.AddHookOnce(Runtime::Hook::Paused, pumpAll);
+    rt.AddHookOnce(Runtime::Hook::Reset, [] {
+        std::vector<Core::Answer> dropped;
+        for (auto* sim : LiveNetworks()) {
+            auto answers = sim->core_->OnReset();
+            for (auto& a : answers) dropped.push_back(std::move(a));
+        }
+    });
 }
 
 SimulatedAds::SimulatedAds(AdsSettings settings, uint64_t seed) : core_(std::make_shared<Core>(std::move(settings), seed)) {

@@ -529,9 +529,7 @@ Tween MakeAxis(Kind kind, int axis, Transform& t, float end, float duration) {
 } // namespace
 
 Tween Tween::Move(Transform& t, glm::vec3 end, float duration) { return MakeTransform(Kind::Position, t, end, duration); }
-Tween Tween::MoveX(Transform& t, float end, float duration) { return MakeAxis(Kind::PositionAxis, 0, t, end, duration); }
 Tween Tween::MoveY(Transform& t, float end, float duration) { return MakeAxis(Kind::PositionAxis, 1, t, end, duration); }
-Tween Tween::MoveZ(Transform& t, float end, float duration) { return MakeAxis(Kind::PositionAxis, 2, t, end, duration); }
 Tween Tween::LocalMove(Transform& t, glm::vec3 end, float duration) {
     return MakeTransform(Kind::LocalPosition, t, end, duration);
 }
@@ -540,9 +538,6 @@ Tween Tween::LocalMoveX(Transform& t, float end, float duration) {
 }
 Tween Tween::LocalMoveY(Transform& t, float end, float duration) {
     return MakeAxis(Kind::LocalPositionAxis, 1, t, end, duration);
-}
-Tween Tween::LocalMoveZ(Transform& t, float end, float duration) {
-    return MakeAxis(Kind::LocalPositionAxis, 2, t, end, duration);
 }
 
 Tween Tween::Rotate(Transform& t, glm::vec3 endEuler, float duration, RotateMode mode) {
@@ -656,10 +651,6 @@ void Tween::Kill(bool complete) {
 bool Tween::IsActive() const {
     Record* r = Find();
     return r && r->Alive();
-}
-int Tween::CompletedLoops() const {
-    Record* r = Find();
-    return r ? r->completed : 0;
 }
 
 } // namespace velmoro

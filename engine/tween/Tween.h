@@ -50,13 +50,10 @@ public:
     // variants use the transform's local values; Scale is always the local scale. A one-axis
     // move (MoveY) leaves the other two axes to whoever else moves the object.
     static Tween Move(Transform& target, glm::vec3 end, float duration);
-    static Tween MoveX(Transform& target, float end, float duration);
     static Tween MoveY(Transform& target, float end, float duration);
-    static Tween MoveZ(Transform& target, float end, float duration);
     static Tween LocalMove(Transform& target, glm::vec3 end, float duration);
     static Tween LocalMoveX(Transform& target, float end, float duration);
     static Tween LocalMoveY(Transform& target, float end, float duration);
-    static Tween LocalMoveZ(Transform& target, float end, float duration);
     // End as Euler angles in degrees. Relative rotations add to the start's Euler angles.
     static Tween Rotate(Transform& target, glm::vec3 endEuler, float duration, RotateMode mode = RotateMode::Fast);
     static Tween LocalRotate(Transform& target, glm::vec3 endEuler, float duration,
@@ -109,8 +106,6 @@ public:
     // OnComplete. A tween that loops forever completes at the end of the loop it is in.
     void Kill(bool complete = false);
     bool IsActive() const;
-    // Finished loops so far (0 while in the first)
-    int CompletedLoops() const;
 
 private:
     Tween(uint32_t slot, uint64_t id) : slot_(slot), id_(id) {}

@@ -125,27 +125,19 @@ void Release(const Touch& t, bool canceled) {
     d.dragging = false;
 }
 
-void ResetPointer() {
-    float threshold = P().dragThreshold;
-    P() = PointerState{};
-    P().dragThreshold = threshold;
-}
+void ResetPointer() { P() = PointerState{}; }
 
 } // namespace
 
 namespace ui_detail {
 
 void EnsureHooks() {
-    static const bool installed = [] {
-        InstallChangeListener();
-        Runtime::Get().AddHook(Runtime::Hook::UiEvents, [] { EventSystem::Process(); });
-        Runtime::Get().AddHook(Runtime::Hook::Reset, [] {
-            ResetPointer();
-            DropAll();
-        });
-        return true;
-    }();
-    (void)installed;
+    InstallChangeListener();
+    Runtime::Get().AddHookOnce(Runtime::Hook::UiEvents, [] { EventSystem::Process(); });
+    Runtime::Get().AddHookOnce(Runtime::Hook::Reset, [] {
+        ResetPointer();
+        DropAll();
+    });
 }
 
 } // namespace ui_detail
@@ -167,13 +159,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 screenPos) {
     return out;
 }
 
-bool EventSystem::IsPointerOverGameObject() {
-    auto& p = P();
-    return p.down && p.data.pointerCurrentRaycast.isValid();
-}
-
 float EventSystem::dragThreshold() { return P().dragThreshold; }
-void EventSystem::SetDragThreshold(float pixels) { P().dragThreshold = pixels; }
 
 void EventSystem::Process() {
     // Every frame, pointer or not: grids and anchors stay current for code that reads positions

@@ -32,11 +32,8 @@ public:
 
     // Every raycast target under screenPos, top-most first (lays out the UI first if needed)
     static std::vector<RaycastResult> RaycastAll(glm::vec2 screenPos);
-    // The pointer is down over a raycast target
-    static bool IsPointerOverGameObject();
 
     static float dragThreshold();
-    static void SetDragThreshold(float pixels);   // 10 by default
 
     // Dispatches this frame's pointer events now (the frame loop's UI step calls it)
     static void Process();

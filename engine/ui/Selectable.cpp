@@ -83,7 +83,6 @@ void Slider::SetWholeNumbers(bool whole) {
 }
 
 void Slider::SetValue(float v) { Set(v, true); }
-void Slider::SetValueWithoutNotify(float v) { Set(v, false); }
 
 float Slider::normalizedValue() const {
     if (maxValue_ == minValue_) return 0.0f;

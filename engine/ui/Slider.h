@@ -25,7 +25,6 @@ public:
 
     float value() const { return value_; }
     void SetValue(float v);
-    void SetValueWithoutNotify(float v);
     // 0..1 along the range (0 when the range is empty)
     float normalizedValue() const;
     void SetNormalizedValue(float t);

@@ -15,13 +15,20 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiRegistry.h"
 
+// The UI layout: it keeps the tree of every object under a root canvas, in paint order, with what
+// each object's last layout worked out, and lays out again only where something changed. The
+// watched transforms report their pose and tree changes as they happen; what no setter reports
+// (the screen, canvases, canvas groups, grids, a world canvas moved with the 3D scene) is compared
+// with the last pass at the start of each pass.
 namespace velmoro {
 namespace ui_detail {
 
 namespace {
 
+// [SECTION] What the layout keeps per object
+
 // The UI components of one object. Raw pointers are safe because every UI component's
-// constructor and destructor invalidate the whole cache before the next pass reads it.
+// constructor and destructor drop the whole table before the next pass reads it.
 struct Parts {
     RectTransform* rect = nullptr;
     Graphic* graphic = nullptr;
@@ -44,6 +51,7 @@ struct Affine {
     bool operator==(const Affine& o) const { return x == o.x && y == o.y && z == o.z && t == o.t; }
 };
 
+// What the canvas groups above an object make of it
 struct Inherited {
     float alpha = 1.0f;
     bool blocks = true;
@@ -57,14 +65,18 @@ struct Node {
     Parts parts;
     int parent = -1;   // Index of the node above; -1 for a root canvas
     int end = 0;       // One past the last node of its subtree
-    int root = 0;      // Index in LayoutState::roots
+    int root = 0;      // Index in Layout::roots_
     int hit = -1;      // Its entry in the hit list (screen graphics)
-    bool dirty = false;     // Its subtree is to be laid out
-    bool arrange = false;   // Its layout group is to place its children again (it alone is laid out)
+    bool changed = false;     // Its subtree is to be laid out
+    bool rearrange = false;   // Its layout group is to place its children again (it alone is laid out)
     Affine world;
     RectTransform::ParentFrame childFrame;   // Its rect as its children see it
     Inherited in;                            // After its own CanvasGroup
     std::array<glm::vec3, 4> corners{};      // Its graphic's quad
+    // A layout group's child: where its group left it, so a change that keeps it there (a scale,
+    // a turn) does not make the group place every child again
+    glm::vec3 cellPosition{0.0f};
+    glm::vec2 cellPivot{0.0f};
 };
 
 struct Root {
@@ -74,8 +86,8 @@ struct Root {
     Affine placed;   // Last layout's world transform of a world canvas
 };
 
-// What a change to a canvas, group or layout group that the tree does not report looks like: each
-// pass compares them (there are few) with the last
+// [SECTION] What no setter reports, as the last pass saw it
+
 struct CanvasSeen {
     Canvas* canvas;
     bool root;
@@ -83,13 +95,31 @@ struct CanvasSeen {
     RenderMode mode;
     int sortingOrder;
     float scale;
+
+    static CanvasSeen Of(Canvas* c, bool root) {
+        return CanvasSeen{c, root, c->isActiveAndEnabled(), c->enabled(), c->renderMode, c->sortingOrder,
+                          root ? c->scaleFactor() : 0.0f};
+    }
+    bool operator==(const CanvasSeen& o) const {
+        return on == o.on && enabled == o.enabled && mode == o.mode && sortingOrder == o.sortingOrder && scale == o.scale;
+    }
 };
+
 struct GroupSeen {
     int node;
     bool on;
     float alpha;
     bool interactable, blocks, ignoreParent;
+
+    static GroupSeen Of(int node, const CanvasGroup& g) {
+        return GroupSeen{node, g.isActiveAndEnabled(), g.alpha, g.interactable, g.blocksRaycasts, g.ignoreParentGroups};
+    }
+    bool operator==(const GroupSeen& o) const {
+        return on == o.on && alpha == o.alpha && interactable == o.interactable && blocks == o.blocks &&
+               ignoreParent == o.ignoreParent;
+    }
 };
+
 struct GridSeen {
     int node;
     bool on;
@@ -99,96 +129,27 @@ struct GridSeen {
     GridAxis axis;
     GridConstraint constraint;
     int count;
+
+    static GridSeen Of(int node, const GridLayoutGroup& g) {
+        return GridSeen{node,
+                        g.isActiveAndEnabled(),
+                        g.cellSize,
+                        g.spacing,
+                        g.childAlignment,
+                        {g.padding.left, g.padding.right, g.padding.top, g.padding.bottom},
+                        g.startCorner,
+                        g.startAxis,
+                        g.constraint,
+                        g.constraintCount};
+    }
+    bool operator==(const GridSeen& o) const {
+        return on == o.on && cellSize == o.cellSize && spacing == o.spacing && childAlignment == o.childAlignment &&
+               std::equal(padding, padding + 4, o.padding) && corner == o.corner && axis == o.axis &&
+               constraint == o.constraint && count == o.count;
+    }
 };
 
-struct LayoutState {
-    bool stale = true;   // The component cache
-    // The cache is keyed by object address: once a component comes or goes, an entry may name a
-    // freed object whose address a new one now has, so it is dropped before the next lookup
-    bool partsStale = true;
-    bool tree = true;    // The tree changed: walk it again
-    bool laying = false;   // Changes made by the layout itself are not news
-    std::unordered_map<const GameObject*, Parts> parts;
-    std::unordered_map<const GameObject*, int> index;   // Object → node
-    std::vector<Canvas*> canvases;   // Every canvas, creation order
-    std::vector<Node> nodes;
-    std::vector<Root> roots;
-    std::vector<int> dirty, arrange;
-    std::vector<CanvasSeen> canvasSeen;
-    std::vector<GroupSeen> groupSeen;
-    std::vector<GridSeen> gridSeen;
-    glm::ivec2 screen{0};
-    std::vector<UiDrawItem> draw;
-    std::vector<HitItem> hits;
-    std::vector<const Graphic*> dimmed;
-    std::vector<RectTransform*> cells;
-    uint64_t layouts = 0;   // Nodes laid out, for the tests
-};
-
-LayoutState gLayout;
-LayoutState& L() { return gLayout; }
-
-void Drop() {
-    auto& s = L();
-    s.stale = true;
-    s.tree = true;
-    s.parts.clear();
-    s.index.clear();
-    s.canvases.clear();
-    s.nodes.clear();
-    s.roots.clear();
-    s.dirty.clear();
-    s.arrange.clear();
-    s.canvasSeen.clear();
-    s.groupSeen.clear();
-    s.gridSeen.clear();
-    s.draw.clear();
-    s.hits.clear();
-}
-
-const Parts& Scan(const GameObject& g) {
-    Parts n;
-    for (auto& c : g.components()) {
-        Component* p = c.get();
-        if (!n.rect) n.rect = dynamic_cast<RectTransform*>(p);
-        if (!n.graphic) n.graphic = dynamic_cast<Graphic*>(p);
-        if (!n.group) n.group = dynamic_cast<CanvasGroup*>(p);
-        if (!n.canvas) n.canvas = dynamic_cast<Canvas*>(p);
-        if (!n.grid) n.grid = dynamic_cast<GridLayoutGroup*>(p);
-        if (!n.selectable) n.selectable = dynamic_cast<Selectable*>(p);
-    }
-    return L().parts.emplace(&g, n).first->second;
-}
-
-const Parts& PartsOf(const GameObject& g) {
-    auto& s = L();
-    if (s.partsStale && !s.laying) {
-        s.parts.clear();
-        s.partsStale = false;
-    }
-    auto& parts = s.parts;
-    auto it = parts.find(&g);
-    if (it != parts.end()) return it->second;
-    return Scan(g);
-}
-
-void Refresh() {
-    auto& s = L();
-    if (!s.stale) return;
-    s.parts.clear();
-    s.canvases.clear();
-    for (auto& g : AllGameObjects())
-        for (auto& c : g->components())
-            if (auto* canvas = dynamic_cast<Canvas*>(c.get())) s.canvases.push_back(canvas);
-    s.stale = false;
-    s.tree = true;
-}
-
-bool IsRoot(const Canvas& canvas) {
-    for (Transform* t = canvas.transform().parent(); t; t = t->parent())
-        if (PartsOf(t->gameObject()).canvas) return false;
-    return true;
-}
+// [SECTION] Small pieces of arithmetic
 
 // parent × the child's local transform
 Affine Compose(const Affine& parent, const Transform& child) {
@@ -209,9 +170,137 @@ Affine Compose(const Affine& parent, const Transform& child) {
     return out;
 }
 
+// A layout group places a child by its anchors, size, pivot and position: while those are what
+// the group left, the group has nothing to place again
+bool StillInItsCell(const Node& child, const GridLayoutGroup& grid) {
+    const RectTransform* r = child.parts.rect;
+    if (!r) return true;   // not a cell: the group leaves it alone
+    return child.object->transform().localPosition() == child.cellPosition && r->pivot() == child.cellPivot &&
+           r->sizeDelta() == grid.cellSize && r->anchorMin() == glm::vec2(0, 1) && r->anchorMax() == glm::vec2(0, 1);
+}
+
+// [SECTION] The layout
+
+class Layout {
+public:
+    // A UI component was made or destroyed
+    void ForgetComponents() {
+        canvasesStale_ = true;
+        partsStale_ = true;
+    }
+    void ForgetEverything();
+
+    void OnTransformChange(Transform& t, TransformChange what);
+    void Pass(bool withDrawList);
+    Affine PlaceScreenCanvas(const Canvas& canvas);
+
+    const std::vector<UiDrawItem>& draw() const { return draw_; }
+    const std::vector<HitItem>& hits() const { return hits_; }
+    uint64_t nodesLaidOut() const { return nodesLaidOut_; }
+
+private:
+    const Parts& PartsOf(const GameObject& g);
+    const Parts& ScanParts(const GameObject& g);
+    void RefreshCanvasList();
+    bool IsRootCanvas(const Canvas& canvas);
+
+    void RebuildTree();
+    void AddSubtree(GameObject& g, int parent, int root, bool isRoot);
+    void LayOutNode(int index);
+    void LayOutChanges();
+    void MarkChanged(int index);
+    void CompareWhatNoSetterReports();
+    void ListGraphicsToDraw();
+
+    bool canvasesStale_ = true;   // the list of canvases
+    // The component table is keyed by object address: once a component comes or goes, an entry
+    // may name a freed object whose address a new one now has, so it is dropped before the next lookup
+    bool partsStale_ = true;
+    bool treeChanged_ = true;   // walk the tree again
+    bool laying_ = false;       // changes made by the layout itself are not news
+    std::unordered_map<const GameObject*, Parts> parts_;
+    std::unordered_map<const GameObject*, int> nodeOf_;
+    std::vector<Canvas*> canvases_;   // every canvas, creation order
+    std::vector<Node> nodes_;
+    std::vector<Root> roots_;
+    std::vector<int> changed_, rearrange_;
+    std::vector<CanvasSeen> canvasSeen_;
+    std::vector<GroupSeen> groupSeen_;
+    std::vector<GridSeen> gridSeen_;
+    glm::ivec2 screen_{0};
+    std::vector<UiDrawItem> draw_;
+    std::vector<HitItem> hits_;
+    std::vector<const Graphic*> dimmed_;
+    std::vector<RectTransform*> cells_;
+    uint64_t nodesLaidOut_ = 0;   // for the tests
+};
+
+// The one layout of the process
+Layout layout;
+
+void Layout::ForgetEverything() {
+    canvasesStale_ = true;
+    treeChanged_ = true;
+    parts_.clear();
+    nodeOf_.clear();
+    canvases_.clear();
+    nodes_.clear();
+    roots_.clear();
+    changed_.clear();
+    rearrange_.clear();
+    canvasSeen_.clear();
+    groupSeen_.clear();
+    gridSeen_.clear();
+    draw_.clear();
+    hits_.clear();
+}
+
+// [SECTION] Components and canvases
+
+const Parts& Layout::ScanParts(const GameObject& g) {
+    Parts n;
+    for (auto& c : g.components()) {
+        Component* p = c.get();
+        if (!n.rect) n.rect = dynamic_cast<RectTransform*>(p);
+        if (!n.graphic) n.graphic = dynamic_cast<Graphic*>(p);
+        if (!n.group) n.group = dynamic_cast<CanvasGroup*>(p);
+        if (!n.canvas) n.canvas = dynamic_cast<Canvas*>(p);
+        if (!n.grid) n.grid = dynamic_cast<GridLayoutGroup*>(p);
+        if (!n.selectable) n.selectable = dynamic_cast<Selectable*>(p);
+    }
+    return parts_.emplace(&g, n).first->second;
+}
+
+const Parts& Layout::PartsOf(const GameObject& g) {
+    if (partsStale_ && !laying_) {
+        parts_.clear();
+        partsStale_ = false;
+    }
+    auto it = parts_.find(&g);
+    if (it != parts_.end()) return it->second;
+    return ScanParts(g);
+}
+
+void Layout::RefreshCanvasList() {
+    if (!canvasesStale_) return;
+    parts_.clear();
+    canvases_.clear();
+    for (auto& g : AllGameObjects())
+        for (auto& c : g->components())
+            if (auto* canvas = dynamic_cast<Canvas*>(c.get())) canvases_.push_back(canvas);
+    canvasesStale_ = false;
+    treeChanged_ = true;
+}
+
+bool Layout::IsRootCanvas(const Canvas& canvas) {
+    for (Transform* t = canvas.transform().parent(); t; t = t->parent())
+        if (PartsOf(t->gameObject()).canvas) return false;
+    return true;
+}
+
 // Puts a root screen canvas over the screen; writes its Transform only where it is not there yet,
 // so reading rects (which places the canvas first) is not a change
-Affine PlaceScreenCanvas(const Canvas& canvas) {
+Affine Layout::PlaceScreenCanvas(const Canvas& canvas) {
     float f = canvas.scaleFactor();
     glm::vec2 pivot(0.5f);
     if (const Parts& n = PartsOf(canvas.gameObject()); n.rect) pivot = n.rect->pivot();
@@ -228,89 +317,47 @@ Affine PlaceScreenCanvas(const Canvas& canvas) {
     return Affine{{f, 0, 0}, {0, f, 0}, {0, 0, f}, at};
 }
 
-// --- The walk: which objects are laid out, in paint order ---
+// [SECTION] The tree: which objects are laid out, in paint order
 
-CanvasSeen SeeCanvas(Canvas* c, bool root) {
-    return CanvasSeen{c, root, c->isActiveAndEnabled(), c->enabled(), c->renderMode, c->sortingOrder,
-                      root ? c->scaleFactor() : 0.0f};
-}
-
-bool Same(const CanvasSeen& a, const CanvasSeen& b) {
-    return a.on == b.on && a.enabled == b.enabled && a.mode == b.mode && a.sortingOrder == b.sortingOrder &&
-           a.scale == b.scale;
-}
-
-GroupSeen SeeGroup(int node) {
-    const CanvasGroup& g = *L().nodes[static_cast<size_t>(node)].parts.group;
-    return GroupSeen{node, g.isActiveAndEnabled(), g.alpha, g.interactable, g.blocksRaycasts, g.ignoreParentGroups};
-}
-
-bool Same(const GroupSeen& a, const GroupSeen& b) {
-    return a.on == b.on && a.alpha == b.alpha && a.interactable == b.interactable && a.blocks == b.blocks &&
-           a.ignoreParent == b.ignoreParent;
-}
-
-GridSeen SeeGrid(int node) {
-    const GridLayoutGroup& g = *L().nodes[static_cast<size_t>(node)].parts.grid;
-    return GridSeen{node,
-                    g.isActiveAndEnabled(),
-                    g.cellSize,
-                    g.spacing,
-                    g.childAlignment,
-                    {g.padding.left, g.padding.right, g.padding.top, g.padding.bottom},
-                    g.startCorner,
-                    g.startAxis,
-                    g.constraint,
-                    g.constraintCount};
-}
-
-bool Same(const GridSeen& a, const GridSeen& b) {
-    return a.on == b.on && a.cellSize == b.cellSize && a.spacing == b.spacing && a.childAlignment == b.childAlignment &&
-           std::equal(a.padding, a.padding + 4, b.padding) && a.corner == b.corner && a.axis == b.axis &&
-           a.constraint == b.constraint && a.count == b.count;
-}
-
-void Collect(GameObject& g, int parent, int root, bool isRoot) {
-    auto& s = L();
+void Layout::AddSubtree(GameObject& g, int parent, int root, bool isRoot) {
     const Parts& parts = PartsOf(g);
     if (parts.canvas && !isRoot && !parts.canvas->enabled()) return;
-    const int at = static_cast<int>(s.nodes.size());
+    const int at = static_cast<int>(nodes_.size());
     Node n;
     n.object = &g;
     n.parts = parts;
     n.parent = parent;
     n.root = root;
-    if (parts.graphic && !s.roots[static_cast<size_t>(root)].world) {
-        n.hit = static_cast<int>(s.hits.size());
-        s.hits.push_back(HitItem{});
+    if (parts.graphic && !roots_[static_cast<size_t>(root)].world) {
+        n.hit = static_cast<int>(hits_.size());
+        hits_.push_back(HitItem{});
     }
-    s.nodes.push_back(n);
-    s.index[&g] = at;
+    nodes_.push_back(n);
+    nodeOf_[&g] = at;
     g.transform().SetWatched(true);
-    if (parts.group) s.groupSeen.push_back(SeeGroup(at));
-    if (parts.grid) s.gridSeen.push_back(SeeGrid(at));
+    if (parts.group) groupSeen_.push_back(GroupSeen::Of(at, *parts.group));
+    if (parts.grid) gridSeen_.push_back(GridSeen::Of(at, *parts.grid));
     for (Transform* child : g.transform().children()) {
         GameObject& cg = child->gameObject();
-        if (cg.activeSelf()) Collect(cg, at, root, false);
+        if (cg.activeSelf()) AddSubtree(cg, at, root, false);
     }
-    s.nodes[static_cast<size_t>(at)].end = static_cast<int>(s.nodes.size());
+    nodes_[static_cast<size_t>(at)].end = static_cast<int>(nodes_.size());
 }
 
-void Walk() {
-    auto& s = L();
-    s.nodes.clear();
-    s.index.clear();
-    s.roots.clear();
-    s.hits.clear();
-    s.dirty.clear();
-    s.arrange.clear();
-    s.groupSeen.clear();
-    s.gridSeen.clear();
-    s.canvasSeen.clear();
+void Layout::RebuildTree() {
+    nodes_.clear();
+    nodeOf_.clear();
+    roots_.clear();
+    hits_.clear();
+    changed_.clear();
+    rearrange_.clear();
+    groupSeen_.clear();
+    gridSeen_.clear();
+    canvasSeen_.clear();
     std::vector<Canvas*> roots;
-    for (Canvas* c : s.canvases) {
-        const bool root = IsRoot(*c);
-        s.canvasSeen.push_back(SeeCanvas(c, root));
+    for (Canvas* c : canvases_) {
+        const bool root = IsRootCanvas(*c);
+        canvasSeen_.push_back(CanvasSeen::Of(c, root));
         if (c->isActiveAndEnabled() && root) roots.push_back(c);
     }
     // World canvases first (the renderer sorts those with the 3D scene), then screen canvases
@@ -320,22 +367,21 @@ void Walk() {
         return a->sortingOrder < b->sortingOrder;
     });
     for (Canvas* c : roots) {
-        s.roots.push_back(Root{c, c->renderMode == RenderMode::WorldSpace, c->sortingOrder, Affine{}});
-        Collect(c->gameObject(), -1, static_cast<int>(s.roots.size()) - 1, true);
+        roots_.push_back(Root{c, c->renderMode == RenderMode::WorldSpace, c->sortingOrder, Affine{}});
+        AddSubtree(c->gameObject(), -1, static_cast<int>(roots_.size()) - 1, true);
     }
-    s.screen = glm::ivec2(Screen::width(), Screen::height());
-    s.tree = false;
+    screen_ = glm::ivec2(Screen::width(), Screen::height());
+    treeChanged_ = false;
 }
 
-// --- Laying out one node from its parent's results ---
+// [SECTION] Laying out one node from its parent's results
 
-void LayoutNode(int index) {
-    auto& s = L();
-    Node& n = s.nodes[static_cast<size_t>(index)];
-    Root& w = s.roots[static_cast<size_t>(n.root)];
+void Layout::LayOutNode(int index) {
+    Node& n = nodes_[static_cast<size_t>(index)];
+    Root& w = roots_[static_cast<size_t>(n.root)];
     const Parts& p = n.parts;
     const bool isRoot = n.parent < 0;
-    ++s.layouts;
+    ++nodesLaidOut_;
 
     Inherited in;
     RectTransform::ParentFrame frame;
@@ -347,11 +393,15 @@ void LayoutNode(int index) {
             n.world = PlaceScreenCanvas(*w.canvas);
         }
     } else {
-        const Node& parent = s.nodes[static_cast<size_t>(n.parent)];
+        const Node& parent = nodes_[static_cast<size_t>(n.parent)];
         in = parent.in;
         frame = parent.childFrame;
         if (p.rect) p.rect->SyncTo(frame);   // May move the Transform: before it is read
         n.world = Compose(parent.world, n.object->transform());
+        if (parent.parts.grid && p.rect) {
+            n.cellPosition = n.object->transform().localPosition();
+            n.cellPivot = p.rect->pivot();
+        }
     }
     if (p.group && p.group->isActiveAndEnabled()) {
         const CanvasGroup& cg = *p.group;
@@ -386,13 +436,13 @@ void LayoutNode(int index) {
         n.childFrame.origin = glm::vec2(rect.x, rect.y);
     }
     if (p.grid && p.grid->isActiveAndEnabled() && hasRect) {
-        s.cells.clear();
+        cells_.clear();
         for (Transform* child : n.object->transform().children()) {
             GameObject& cg = child->gameObject();
             if (!cg.activeSelf()) continue;
-            if (RectTransform* r = PartsOf(cg).rect) s.cells.push_back(r);
+            if (RectTransform* r = PartsOf(cg).rect) cells_.push_back(r);
         }
-        ArrangeGrid(*p.grid, n.childFrame, s.cells);
+        ArrangeGrid(*p.grid, n.childFrame, cells_);
     }
 
     if (p.graphic) {
@@ -401,7 +451,7 @@ void LayoutNode(int index) {
         const glm::vec3 ex = n.world.x * rect.width, ey = n.world.y * rect.height;
         n.corners = {c0, c0 + ey, c0 + ex + ey, c0 + ex};
         if (n.hit >= 0) {
-            HitItem& h = s.hits[static_cast<size_t>(n.hit)];
+            HitItem& h = hits_[static_cast<size_t>(n.hit)];
             h.object = n.object;
             h.graphic = p.graphic;
             h.sortingOrder = w.sortingOrder;
@@ -416,137 +466,145 @@ void LayoutNode(int index) {
     }
 }
 
-void MarkDirty(int index) {
-    auto& s = L();
-    // A layout group places its children: a child that changed is placed by it again (the group
-    // alone is laid out for that; its other children stay where they were)
-    if (int p = s.nodes[static_cast<size_t>(index)].parent; p >= 0 && s.nodes[static_cast<size_t>(p)].parts.grid) {
-        Node& group = s.nodes[static_cast<size_t>(p)];
-        if (!group.arrange) {
-            group.arrange = true;
-            s.arrange.push_back(p);
+// [SECTION] Changes: marked as they are reported, laid out at the next pass
+
+void Layout::MarkChanged(int index) {
+    // A layout group places its children: a child that left its cell is placed by it again (the
+    // group alone is laid out for that; its other children stay where they were)
+    const Node& n = nodes_[static_cast<size_t>(index)];
+    if (n.parent >= 0) {
+        Node& group = nodes_[static_cast<size_t>(n.parent)];
+        if (group.parts.grid && !group.rearrange && !StillInItsCell(n, *group.parts.grid)) {
+            group.rearrange = true;
+            rearrange_.push_back(n.parent);
         }
     }
-    Node& n = s.nodes[static_cast<size_t>(index)];
-    if (n.dirty) return;
-    n.dirty = true;
-    s.dirty.push_back(index);
+    Node& node = nodes_[static_cast<size_t>(index)];
+    if (node.changed) return;
+    node.changed = true;
+    changed_.push_back(index);
 }
 
-void OnTransformChange(Transform& t, TransformChange what) {
-    auto& s = L();
-    if (s.laying || s.tree) return;
+void Layout::OnTransformChange(Transform& t, TransformChange what) {
+    if (laying_ || treeChanged_) return;
     if (what == TransformChange::Tree) {
-        s.tree = true;
+        treeChanged_ = true;
         return;
     }
-    auto it = s.index.find(&t.gameObject());
-    if (it != s.index.end()) MarkDirty(it->second);
+    auto it = nodeOf_.find(&t.gameObject());
+    if (it != nodeOf_.end()) MarkChanged(it->second);
 }
 
-// What the tree does not report: the screen, canvases, groups, layout groups, world canvases moved
-// with the 3D scene
-void Look() {
-    auto& s = L();
-    if (glm::ivec2(Screen::width(), Screen::height()) != s.screen) {
-        s.tree = true;
+void Layout::CompareWhatNoSetterReports() {
+    if (glm::ivec2(Screen::width(), Screen::height()) != screen_) {
+        treeChanged_ = true;
         return;
     }
-    for (auto& seen : s.canvasSeen) {
-        if (!Same(seen, SeeCanvas(seen.canvas, seen.root))) {
-            s.tree = true;
+    for (auto& seen : canvasSeen_) {
+        if (!(seen == CanvasSeen::Of(seen.canvas, seen.root))) {
+            treeChanged_ = true;
             return;
         }
     }
-    for (auto& seen : s.groupSeen)
-        if (GroupSeen now = SeeGroup(seen.node); !Same(seen, now)) {
+    for (auto& seen : groupSeen_)
+        if (auto now = GroupSeen::Of(seen.node, *nodes_[static_cast<size_t>(seen.node)].parts.group); !(seen == now)) {
             seen = now;
-            MarkDirty(seen.node);
+            MarkChanged(seen.node);
         }
-    for (auto& seen : s.gridSeen)
-        if (GridSeen now = SeeGrid(seen.node); !Same(seen, now)) {
+    for (auto& seen : gridSeen_)
+        if (auto now = GridSeen::Of(seen.node, *nodes_[static_cast<size_t>(seen.node)].parts.grid); !(seen == now)) {
             seen = now;
-            MarkDirty(seen.node);
+            MarkChanged(seen.node);
         }
-    for (size_t i = 0; i < s.nodes.size(); i = static_cast<size_t>(s.nodes[i].end)) {
-        const Root& w = s.roots[static_cast<size_t>(s.nodes[i].root)];
+    // A world canvas moves with the 3D scene: its root is compared with where it was placed
+    for (size_t i = 0; i < nodes_.size(); i = static_cast<size_t>(nodes_[i].end)) {
+        const Root& w = roots_[static_cast<size_t>(nodes_[i].root)];
         if (w.world && !(Affine::From(w.canvas->transform().localToWorldMatrix()) == w.placed))
-            MarkDirty(static_cast<int>(i));
+            MarkChanged(static_cast<int>(i));
     }
 }
 
-} // namespace
-
-void Invalidate() {
-    L().stale = true;
-    L().partsStale = true;
-}
-
-void Changed(Transform& t) { OnTransformChange(t, TransformChange::Pose); }
-
-void PlaceCanvas(const Canvas& canvas) {
-    if (canvas.renderMode == RenderMode::ScreenSpaceOverlay) PlaceScreenCanvas(canvas);
-}
-
-void LayoutPass(bool withDrawList) {
-    EnsureHooks();
-    Refresh();
-    auto& s = L();
-    s.laying = true;
-    if (!s.tree) Look();
-    if (s.tree) {
-        Walk();
-        for (int i = 0; i < static_cast<int>(s.nodes.size()); ++i) LayoutNode(i);
-    } else if (!s.dirty.empty()) {
-        // Layout groups whose children changed place them again first; then each changed subtree
-        // once, parents first (a subtree inside one already done is skipped)
-        std::sort(s.arrange.begin(), s.arrange.end());
-        for (int g : s.arrange) {
-            s.nodes[static_cast<size_t>(g)].arrange = false;
-            LayoutNode(g);
-        }
-        std::sort(s.dirty.begin(), s.dirty.end());
-        int doneUntil = 0;
-        for (int d : s.dirty) {
-            s.nodes[static_cast<size_t>(d)].dirty = false;
-            if (d < doneUntil) continue;
-            doneUntil = s.nodes[static_cast<size_t>(d)].end;
-            for (int i = d; i < doneUntil; ++i) LayoutNode(i);
-        }
+// Layout groups whose children left their cells place them again first; then each changed
+// subtree once, parents first (a subtree inside one already done is skipped)
+void Layout::LayOutChanges() {
+    std::sort(rearrange_.begin(), rearrange_.end());
+    for (int g : rearrange_) {
+        nodes_[static_cast<size_t>(g)].rearrange = false;
+        LayOutNode(g);
     }
-    s.dirty.clear();
-    s.arrange.clear();
-    s.laying = false;
-    if (!withDrawList) return;
+    std::sort(changed_.begin(), changed_.end());
+    int doneUntil = 0;
+    for (int d : changed_) {
+        nodes_[static_cast<size_t>(d)].changed = false;
+        if (d < doneUntil) continue;
+        doneUntil = nodes_[static_cast<size_t>(d)].end;
+        for (int i = d; i < doneUntil; ++i) LayOutNode(i);
+    }
+}
 
-    // The draw list reads what may change without a layout (colour, enabled) from the graphics
-    s.draw.clear();
-    s.dimmed.clear();
-    for (const Node& n : s.nodes) {
+// [SECTION] The pass and its draw list
+
+void Layout::Pass(bool withDrawList) {
+    RefreshCanvasList();
+    laying_ = true;
+    if (!treeChanged_) CompareWhatNoSetterReports();
+    if (treeChanged_) {
+        RebuildTree();
+        for (int i = 0; i < static_cast<int>(nodes_.size()); ++i) LayOutNode(i);
+    } else if (!changed_.empty() || !rearrange_.empty()) {
+        LayOutChanges();
+    }
+    changed_.clear();
+    rearrange_.clear();
+    laying_ = false;
+    if (withDrawList) ListGraphicsToDraw();
+}
+
+// The draw list reads what may change without a layout (colour, enabled) from the graphics
+void Layout::ListGraphicsToDraw() {
+    draw_.clear();
+    dimmed_.clear();
+    for (const Node& n : nodes_) {
         const Parts& p = n.parts;
         if (p.selectable && p.selectable->isActiveAndEnabled() && !(p.selectable->interactable() && n.in.interactable))
-            if (Graphic* target = p.selectable->targetGraphic.get()) s.dimmed.push_back(target);
+            if (Graphic* target = p.selectable->targetGraphic.get()) dimmed_.push_back(target);
         if (!p.graphic || !p.graphic->isActiveAndEnabled()) continue;
         const float alpha = std::clamp(p.graphic->color.a, 0.0f, 1.0f) * n.in.alpha;
         if (alpha <= 0.0f) continue;
-        const Root& w = s.roots[static_cast<size_t>(n.root)];
-        s.draw.push_back(UiDrawItem{p.graphic, w.canvas, n.corners, alpha, w.world, w.sortingOrder, false});
+        const Root& w = roots_[static_cast<size_t>(n.root)];
+        draw_.push_back(UiDrawItem{p.graphic, w.canvas, n.corners, alpha, w.world, w.sortingOrder, false});
     }
-    if (!s.dimmed.empty())
-        for (auto& item : s.draw)
-            item.dimmed = std::find(s.dimmed.begin(), s.dimmed.end(), item.graphic) != s.dimmed.end();
+    if (!dimmed_.empty())
+        for (auto& item : draw_)
+            item.dimmed = std::find(dimmed_.begin(), dimmed_.end(), item.graphic) != dimmed_.end();
 }
 
-uint64_t NodesLaidOut() { return L().layouts; }
+void OnTransformChange(Transform& t, TransformChange what) { layout.OnTransformChange(t, what); }
+
+} // namespace
+
+// [SECTION] The module's entry points (UiRegistry.h)
+
+void Invalidate() { layout.ForgetComponents(); }
+
+void Changed(Transform& t) { layout.OnTransformChange(t, TransformChange::Pose); }
+
+void PlaceCanvas(const Canvas& canvas) {
+    if (canvas.renderMode == RenderMode::ScreenSpaceOverlay) layout.PlaceScreenCanvas(canvas);
+}
+
+void LayoutPass(bool withDrawList) { layout.Pass(withDrawList); }
+
+uint64_t NodesLaidOut() { return layout.nodesLaidOut(); }
 
 void InstallChangeListener() { Transform::SetChangeListener(&OnTransformChange); }
 
 const std::vector<HitItem>& LayoutAndHits() {
-    LayoutPass(false);
-    return L().hits;
+    layout.Pass(false);
+    return layout.hits();
 }
 
-const std::vector<HitItem>& Hits() { return L().hits; }
+const std::vector<HitItem>& Hits() { return layout.hits(); }
 
 bool Contains(const HitItem& item, glm::vec2 p) {
     if (p.x < item.lo.x || p.y < item.lo.y || p.x > item.hi.x || p.y > item.hi.y) return false;
@@ -567,16 +625,18 @@ bool HitInBounds(const HitItem& item, glm::vec2 p) {
     return Contains(item, p) && item.blocks && item.graphic->raycastTarget && item.graphic->isActiveAndEnabled();
 }
 
-void DropAll() { Drop(); }
+void DropAll() { layout.ForgetEverything(); }
 
 } // namespace ui_detail
 
 const std::vector<UiDrawItem>& UiDrawOrder() {
     ui_detail::LayoutPass(true);
-    return ui_detail::L().draw;
+    return ui_detail::layout.draw();
 }
 
 void UiLayoutNow() { ui_detail::LayoutPass(false); }
+
+// [SECTION] Template-building helpers
 
 Ref<RectTransform> AddStretchedRect(const Ref<GameObject>& go) {
     auto rt = go->AddComponent<RectTransform>();

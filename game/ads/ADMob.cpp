@@ -253,14 +253,10 @@ ActionEvent ADMob::OnRewardedInterstitialAdComplete;
 namespace {
 // The pending completions are static: a new run (Runtime::Reset) starts without any
 void InstallResetHook() {
-    static const bool installed = [] {
-        Runtime::Get().AddHook(Runtime::Hook::Reset, [] {
-            ADMob::OnRewardAdComplete.Clear();
-            ADMob::OnRewardedInterstitialAdComplete.Clear();
-        });
-        return true;
-    }();
-    (void)installed;
+    Runtime::Get().AddHookOnce(Runtime::Hook::Reset, [] {
+        ADMob::OnRewardAdComplete.Clear();
+        ADMob::OnRewardedInterstitialAdComplete.Clear();
+    });
 }
 } // namespace
 

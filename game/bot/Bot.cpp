@@ -209,14 +209,11 @@ void Tick() {
 }
 
 void InstallHooks() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
     // After the frame's updates and before its scene load: what the bot injects reaches the game in
     // the next frame's input step, as a finger would
-    Runtime::Get().AddHook(Runtime::Hook::Render, Tick);
+    Runtime::Get().AddHookOnce(Runtime::Hook::Render, Tick);
     // A reset has dropped every touch and listener already: the bot only lets go of its state
-    Runtime::Get().AddHook(Runtime::Hook::Reset, [] {
+    Runtime::Get().AddHookOnce(Runtime::Hook::Reset, [] {
         State& s = S();
         if (!s.attached) return;
         s.attached = false;

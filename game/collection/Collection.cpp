@@ -4,26 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/platform/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/collection/ShowThree.h"
 #include "game/run/GameManager.h"
 
 namespace velmoro {
-
-namespace {
-
-const CardManager* Cards() {
-    auto gm = GameManager::Instance();
-    return gm && gm->cardManager ? gm->cardManager.get() : nullptr;
-}
-
-void SetChildActive(const Ref<GameObject>& go, int child, bool active) {
-    if (go && go->transform().childCount() > child) go->transform().GetChild(child).gameObject().SetActive(active);
-}
-
-} // namespace
 
 int Collection::LastPage() const {
     const CardManager* cards = Cards();
@@ -62,8 +48,8 @@ void Collection::Fill(int i, const TexturePtr& texture, std::function<void()> on
     if (auto plate = buttons[at]->GetComponent<Image>()) plate->SetEnabled(true);
     button->onClick.RemoveAllListeners();
     button->onClick.AddListener(std::move(onTap));
-    SetChildActive(frames[at], 1, false);
-    SetChildActive(frames[at], 3, true);
+    SetChildActive(frames[at]->transform(), 1, false);
+    SetChildActive(frames[at]->transform(), 3, true);
     auto picture = Images[at]->GetComponent<Image>();
     picture->SetEnabled(true);
     picture->sprite = WholeSprite(texture);
@@ -76,32 +62,8 @@ void Collection::Lock(int i) {
     if (auto plate = buttons[at]->GetComponent<Image>()) plate->SetEnabled(false);
     Images[at]->GetComponent<Image>()->SetEnabled(false);
     button->onClick.RemoveAllListeners();
-    SetChildActive(frames[at], 1, true);
-    SetChildActive(frames[at], 3, false);
-}
-
-void Collection::NextPage() {
-    index = index + 1 > LastPage() ? 0 : index + 1;
-    UpdateButtons();
-    Log::Info(std::to_string(index));
-}
-
-void Collection::PrePage() {
-    index = index == 0 ? LastPage() : index - 1;
-    UpdateButtons();
-    Log::Info(std::to_string(index));
-}
-
-void Collection::ShowPage(int index) {
-    if (!ShowThree) return;
-    ShowThree->SetActive(true);
-    if (auto preview = ShowThree->GetComponent<velmoro::ShowThree>()) preview->UpdateImgs(index);
-}
-
-void Collection::ShowPage(int index, int dbCount) {
-    if (!ShowThree) return;
-    ShowThree->SetActive(true);
-    if (auto preview = ShowThree->GetComponent<velmoro::ShowThree>()) preview->UpdateOpponentImgs(index - dbCount);
+    SetChildActive(frames[at]->transform(), 1, true);
+    SetChildActive(frames[at]->transform(), 3, false);
 }
 
 void Collection::Inspect(nlohmann::json& fields) const {

@@ -4,6 +4,7 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/core/GameObject.h"
+#include "game/collection/CollectionPages.h"
 
 namespace velmoro {
 
@@ -14,7 +15,7 @@ namespace velmoro {
 //
 // Cell i: buttons[i] the tap target (a button with an image), frames[i] its frame (child 1 shown
 // on locked cells, child 3 on filled ones), Images[i] the picture.
-class Collection : public Behaviour {
+class Collection : public CollectionPages {
 public:
     static constexpr int kCells = 6;
 
@@ -23,24 +24,20 @@ public:
     std::vector<Ref<GameObject>> frames;
     std::vector<Ref<GameObject>> Images;
     SpritePtr locked;           // kept for the layout; the locked look is scene data
-    int index = 0;              // the page, from 0; kept while the grid is put away
-    Ref<GameObject> ShowThree;  // the stage card preview
+    // (index, the page, is kept while the grid is put away)
 
     void UpdateButtons();
-    // Both wrap around; the last page is (characters div 6), so 12 characters make a third,
-    // all-locked page
-    void NextPage();
-    void PrePage();
-    // The preview on player character `index`, or on the opponent with combined index `index`
-    void ShowPage(int index);
-    void ShowPage(int index, int dbCount);
 
     // Shows the same page again, with the cards owned now
     void OnEnable() override;
     void Inspect(nlohmann::json& fields) const override;
 
+protected:
+    // Characters div 6, so 12 characters make a third, all-locked page
+    int LastPage() const override;
+    void ShowCurrentPage() override { UpdateButtons(); }
+
 private:
-    int LastPage() const;
     void Fill(int i, const TexturePtr& texture, std::function<void()> onTap);
     void Lock(int i);
 };

@@ -21,17 +21,8 @@ constexpr int kColumns = 3;
 constexpr int kLevelFrameChild = 5;
 constexpr int kLevelBadgeChild = 6;
 
-CardManager* Cards() {
-    auto gm = GameManager::Instance();
-    return gm && gm->cardManager ? gm->cardManager.get() : nullptr;
-}
-
 void SetActive(const Ref<GameObject>& go, bool active) {
     if (go) go->SetActive(active);
-}
-
-void SetChildActive(Transform& t, int child, bool active) {
-    if (t.childCount() > child) t.GetChild(child).gameObject().SetActive(active);
 }
 
 template <class T>
@@ -237,33 +228,7 @@ void CollectionTest::ShowEmpty(int i) {
     SetChildActive(root, kLevelBadgeChild, false);
 }
 
-void CollectionTest::NextPage() {
-    index = index + 1 > maxIndex ? 0 : index + 1;
-    UpdateTexts();
-    UpdateButtons();
-    Log::Info(std::to_string(index));
-}
-
-void CollectionTest::PrePage() {
-    index = index == 0 ? maxIndex : index - 1;
-    UpdateTexts();
-    UpdateButtons();
-    Log::Info(std::to_string(index));
-}
-
 void CollectionTest::ShowImage(const TexturePtr& texture, int) { ShowFullSize(ShowCurrentCard, img, texture); }
-
-void CollectionTest::ShowPage(int index) {
-    if (!ShowThree) return;
-    ShowThree->SetActive(true);
-    if (auto preview = ShowThree->GetComponent<velmoro::ShowThree>()) preview->UpdateImgs(index);
-}
-
-void CollectionTest::ShowPage(int index, int dbCount) {
-    if (!ShowThree) return;
-    ShowThree->SetActive(true);
-    if (auto preview = ShowThree->GetComponent<velmoro::ShowThree>()) preview->UpdateOpponentImgs(index - dbCount);
-}
 
 void CollectionTest::RewardCardButton(int stageNum, int level) {
     auto ads = ADMob::Instance();

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
+#include "game/collection/CollectionPages.h"
 
 namespace velmoro {
 
@@ -23,7 +24,7 @@ namespace velmoro {
 //   Images[i]    the picture; three parents up is the cell root R, whose child 5 is the level
 //                frame (a raw image) and child 6 the level badge (rows 0 to 2)
 //   buttons[i]   the tap target over an owned card; reward[i] the button of a missing one
-class CollectionTest : public Behaviour {
+class CollectionTest : public CollectionPages {
 public:
     // [SECTION] Scene data, in declaration order
     std::vector<Ref<GameObject>> buttons;
@@ -33,8 +34,6 @@ public:
     SpritePtr locked;              // kept for the layout; the locked frame is scene data
     Ref<GameObject> btns;          // the cells' grid: its column count is the characters per page
     int maxIndex = 0;              // the last page (worked out on the first showing)
-    int index = 0;                 // the page shown, from 0
-    Ref<GameObject> ShowThree;     // the stage card preview
     int imageCnt = 12;             // cells on a page
     Ref<TextLabel> stageText1, stageText2, stageText3;   // the columns' stage labels
     Ref<TextLabel> cntText;        // owned / all cards
@@ -47,14 +46,7 @@ public:
     // [SECTION] The pages
     void UpdateTexts();
     void UpdateButtons();
-    // Both wrap around: past the last page is the first, before the first the last
-    void NextPage();
-    void PrePage();
     void ShowImage(const TexturePtr& texture, int index);
-    // Opens the stage card preview on player character `index`, or on the opponent character
-    // with combined index `index` (dbCount = the number of player characters)
-    void ShowPage(int index);
-    void ShowPage(int index, int dbCount);
     // The owned cards the book counts, in decimal
     std::string UpdateCardCnt() const;
 
@@ -66,6 +58,13 @@ public:
     // Every showing starts at the first page
     void OnEnable() override;
     void Inspect(nlohmann::json& fields) const override;
+
+protected:
+    int LastPage() const override { return maxIndex; }
+    void ShowCurrentPage() override {
+        UpdateTexts();
+        UpdateButtons();
+    }
 
 private:
     void RewardCard(int stageNum, int level);

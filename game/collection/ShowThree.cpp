@@ -12,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
+#include "game/collection/CollectionPages.h"
 #include "game/core/SaveKeys.h"
 #include "game/run/GameManager.h"
 #include "game/run/UIManager.h"
@@ -22,10 +23,6 @@ namespace {
 
 constexpr int kPreviewLevels = 3;   // levels 0, 1 and 2; the top card has the epic preview
 constexpr float kReplayPollSeconds = 0.3f;
-
-void SetChildActive(Component& c, int child, bool active) {
-    if (c.transform().childCount() > child) c.transform().GetChild(child).gameObject().SetActive(active);
-}
 
 Ref<Button> ButtonOf(const Component& c) { return c.GetComponent<Button>(); }
 
@@ -51,8 +48,8 @@ void ShowFullSize(const Ref<GameObject>& viewer, const Ref<RawImage>& picture, c
 
 void ShowThree::ShowOwned(Image& image, const TexturePtr& texture) {
     image.SetEnabled(true);
-    SetChildActive(image, 0, false);
-    SetChildActive(image, 1, true);
+    SetChildActive(image.transform(), 0, false);
+    SetChildActive(image.transform(), 1, true);
     image.sprite = WholeSprite(texture);
     if (auto button = ButtonOf(image)) {
         button->onClick.RemoveAllListeners();
@@ -64,8 +61,8 @@ void ShowThree::ShowOwned(Image& image, const TexturePtr& texture) {
 }
 
 void ShowThree::ShowMissing(Image& image) {
-    SetChildActive(image, 0, true);
-    SetChildActive(image, 1, false);
+    SetChildActive(image.transform(), 0, true);
+    SetChildActive(image.transform(), 1, false);
     image.SetEnabled(false);
     if (auto button = ButtonOf(image)) button->onClick.RemoveAllListeners();
 }
@@ -130,9 +127,9 @@ void ShowThree::UpdateEpicTest() {
         Image& image = *imgs[static_cast<size_t>(i)];
         auto button = ButtonOf(image);
         const bool owned = cards.opponentCardDBs[static_cast<size_t>(i)].currentCardAmount[kTopCardLevel] > 0;
-        SetChildActive(image, 0, owned);
-        SetChildActive(image, 1, !owned);
-        SetChildActive(image, 2, owned);
+        SetChildActive(image.transform(), 0, owned);
+        SetChildActive(image.transform(), 1, !owned);
+        SetChildActive(image.transform(), 2, owned);
         if (button) button->onClick.RemoveAllListeners();
         if (!owned) continue;
         const TexturePtr texture = cards.specialGirlTextures[static_cast<size_t>(i)].levelCardTexs[kTopCardLevel];

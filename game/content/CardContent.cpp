@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/Log.h"
-#include "game/core/SaveKeys.h"
+#include "game/core/SaveKey.h"
 #include "game/util/ContentFile.h"
 
 namespace velmoro {

@@ -9,7 +9,7 @@
 
 #include "engine/platform/Log.h"
 #include "engine/platform/SystemPreferences.h"
-#include "game/core/SaveKeys.h"
+#include "game/core/SettingsKeys.h"
 #include "game/util/ContentFile.h"
 
 namespace velmoro {

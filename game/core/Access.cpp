@@ -3,7 +3,7 @@
 #include "engine/platform/SystemPreferences.h"
 #include "engine/tween/Motion.h"
 #include "engine/ui/TextLabel.h"
-#include "game/core/SaveKeys.h"
+#include "game/core/SettingsKeys.h"
 
 namespace velmoro::Access {
 

@@ -4,7 +4,7 @@
 #include "engine/art/ArtNames.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/GameObject.h"
-#include "game/core/SaveKeys.h"
+#include "game/core/SettingsKeys.h"
 
 namespace velmoro::Feel {
 

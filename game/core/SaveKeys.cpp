@@ -6,6 +6,9 @@
 #include "game/core/SlotState.h"
 
 #include "engine/platform/Log.h"
+#include "game/core/MergeKeys.h"
+#include "game/core/SaveKeyNames.h"
+#include "game/core/SettingsKeys.h"
 
 namespace velmoro {
 
@@ -163,7 +166,7 @@ json SaveKeys::Table() {
             Entry(IsTradeUI),       Entry(gems),            Entry(isCardPackOpened), Entry(Percentage),
             Entry(currentCharNo),   Entry(favorGradetList), Entry(favorabilityList), Entry(slotStateList),
             Entry(slotstates),      Entry(isIllustTutorial), Entry(buyCount),      Entry(soundOn),
-            Entry(hapticsOn),
+            Entry(hapticsOn),       Entry(language),        Entry(reducedMotion),  Entry(largerText),
             // written by the consent SDK
             Entry(SaveKey<std::string>{"ConsentDecision"})};
 }

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/save/SaveCodec.h"
-#include "game/core/SaveKeys.h"
+#include "game/core/MergeKeys.h"
 
 namespace velmoro {
 

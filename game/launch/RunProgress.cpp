@@ -118,11 +118,7 @@ void Look() {
 } // namespace
 
 void RunProgress::Start(const LaunchOptions& options) {
-    static const bool hooked = [] {
-        Runtime::Get().AddHook(Runtime::Hook::Render, Look);
-        return true;
-    }();
-    (void)hooked;
+    Runtime::Get().AddHookOnce(Runtime::Hook::Render, Look);
     Progress& p = P();
     p = Progress{};
     p.started = true;

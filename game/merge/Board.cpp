@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "game/content/Strings.h"
 #include "game/core/Feel.h"
+#include "game/core/MergeKeys.h"
 #include "game/core/SaveKeys.h"
 #include "game/merge/FavorabilityManager.h"
 #include "game/merge/MergeFeedback.h"

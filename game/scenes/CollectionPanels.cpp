@@ -10,7 +10,7 @@
 #include "game/collection/ShowThree.h"
 #include "game/content/Strings.h"
 #include "game/core/CardArt.h"
-#include "game/core/CardManager.h"
+#include "game/core/CardDB.h"
 #include "game/run/PinchToZoom.h"
 #include "game/scenes/UiBuild.h"
 
@@ -203,14 +203,7 @@ Ref<CollectionTest> BuildBook(Transform& canvas, const Ref<GameObject>& preview,
         label->raycastTarget = true;
         label->gameObject().AddComponent<Button>()->targetGraphic = label;
         label->GetComponent<Button>()->onClick.AddPersistentListener([book, k] {
-            auto cards = CardManager::Instance();
-            if (!book || !cards) return;
-            const int d = static_cast<int>(cards->cardDBs.size());
-            const int c = book->index * kBookColumns + k;
-            if (c < d)
-                book->ShowPage(c);
-            else if (c < d + static_cast<int>(cards->opponentCardDBs.size()))
-                book->ShowPage(c, d);
+            if (book) book->ShowCharacter(book->index * kBookColumns + k);
         });
         *labels[k] = label;
     }

@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Log.h"
 #include "game/bot/Bot.h"
+#include "game/core/MergeKeys.h"
 #include "game/core/SaveKeys.h"
 #include "game/core/SlotState.h"
 #include "game/launch/Launch.h"

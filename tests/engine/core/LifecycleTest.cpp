@@ -269,3 +269,26 @@ TEST_F(Lifecycle, EachFrameCallbackReachesTheBehavioursThatOverrideItInCreationO
     EXPECT_EQ(j, (std::vector<std::string>{"hidden.FixedUpdate", "base.Update", "u2.Update", "late.LateUpdate"}));
     gCalls = nullptr;
 }
+
+namespace {
+int gOnceCalls = 0;
+void CountOnce() { ++gOnceCalls; }
+} // namespace
+
+// A module asks for its hook wherever it is first needed: it runs once a frame however often it
+// was asked for, and stays through a reset
+TEST(RuntimeHooks, AHookAddedOnceRunsOnceAFrameAndOutlivesAReset) {
+    gOnceCalls = 0;
+    {
+        HeadlessHost host;
+        EXPECT_TRUE(Runtime::Get().AddHookOnce(Runtime::Hook::FrameStart, CountOnce));
+        EXPECT_FALSE(Runtime::Get().AddHookOnce(Runtime::Hook::FrameStart, CountOnce));
+        host.Step();
+        EXPECT_EQ(gOnceCalls, 1);
+    }
+    HeadlessHost again;
+    EXPECT_FALSE(Runtime::Get().AddHookOnce(Runtime::Hook::FrameStart, CountOnce));
+    again.Step();
+    EXPECT_EQ(gOnceCalls, 2);
+    EXPECT_TRUE(Runtime::Get().AddHookOnce(Runtime::Hook::Reset, CountOnce)) << "another hook is another place";
+}

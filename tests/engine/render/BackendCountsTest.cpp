@@ -75,6 +75,35 @@ TEST_F(RenderTest, ItemsUnderAnOpaqueFullScreenCoverAreNotDrawn) {
     }
 }
 
+// An opaque panel 20 units short of one edge of the screen leaves that strip open: what lies
+// under it is drawn, whichever edge it is
+TEST_F(RenderTest, AnOpaquePanelShortOfAnyScreenEdgeHidesNothing) {
+    struct Edge {
+        const char* name;
+        glm::vec2 pos, size;
+    };
+    const Edge edges[] = {
+        {"bottom", {0, 10}, {1080, 1900}},
+        {"top", {0, -10}, {1080, 1900}},
+        {"left", {10, 0}, {1060, 1920}},
+        {"right", {-10, 0}, {1060, 1920}},
+    };
+    camera->gameObject().SetActive(false);
+    for (const Edge& e : edges) {
+        auto canvas = MakeScreenCanvas("Canvas");
+        MakeRect("Under", canvas->transform(), {0, 0}, {1080, 1920})->gameObject().AddComponent<Image>()->color = {1, 0, 0, 1};
+        MakeRect("Panel", canvas->transform(), e.pos, e.size)->gameObject().AddComponent<Image>()->color = {0, 1, 0, 1};
+        host.Step();
+
+        SoftwareRenderer renderer;
+        renderer.Render();
+        EXPECT_EQ(renderer.lastCounts().skipped, 0) << e.name;
+        EXPECT_EQ(renderer.lastCounts().items, 2) << e.name;
+        Destroy(Ref<GameObject>(&canvas->gameObject()));
+        host.Step();
+    }
+}
+
 TEST(FrameStats, EachViewHasItsFramesPercentilesAndCountsInTheOrderItAppeared) {
     FrameStats stats;
     for (int ms = 1; ms <= 100; ++ms) stats.Add("run", ms, DrawCounts{ms % 2 ? 10 : 12, 0, 3, 960.0 * 540, 540.0 * 960});

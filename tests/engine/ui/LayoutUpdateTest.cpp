@@ -1,4 +1,5 @@
 #include <functional>
+#include <map>
 #include <optional>
 
 #include "UiTestSupport.h"
@@ -191,10 +192,68 @@ TEST_F(UiTest, GridPlacesItsChildrenAgainWhenItsSettingsOrChildrenChange) {
     host.Step();
     EXPECT_EQ(DrawnBounds(second.get())->x, 490.0f);
     EXPECT_EQ(ui_detail::NodesLaidOut(), before + 2);
+    // A scale leaves the child in its cell: the child alone is laid out; a size of its own is
+    // undone by the grid
+    second->transform().SetLocalScale(glm::vec3(2.0f));
+    host.Step();
+    EXPECT_EQ(DrawnBounds(second.get())->width, 300.0f);
+    EXPECT_EQ(ui_detail::NodesLaidOut(), before + 3);
+    second->transform().SetLocalScale(glm::vec3(1.0f));
+    second->GetComponent<RectTransform>()->SetSizeDelta({10, 10});
+    host.Step();
+    EXPECT_EQ(DrawnBounds(second.get())->width, 150.0f);
     first->gameObject().SetActive(false);
     host.Step();
     EXPECT_EQ(DrawnBounds(second.get())->x, 340.0f);
     auto third = MakeImage("C", gridRect->transform(), {0, 0}, {1, 1});
     host.Step();
     EXPECT_EQ(DrawnBounds(third.get())->x, 490.0f);
+}
+
+// Several changes in one frame are each laid out, however they sit in the tree: side by side
+// (one subtree ends where the next begins) or far apart
+TEST_F(UiTest, EveryChangeOfAFrameIsLaidOutWhereverItIs) {
+    struct Move {
+        const char* element;
+        glm::vec2 to;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Move> moves;
+    };
+    const Case cases[] = {
+        {"two sibling images", {{"A", {-300, 100}}, {"B", {-200, 100}}}},
+        {"an icon and an unrelated panel", {{"Icon1", {20, 0}}, {"Panel2", {100, -300}}}},
+        {"a panel and the image after it", {{"Panel1", {50, 300}}, {"Gap", {300, 50}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto root = MakeRect("Root", canvas->transform(), {0, 0}, {1080, 1920});
+        std::map<std::string, Ref<RectTransform>> rects;
+        auto image = [&](const char* name, Transform& parent, glm::vec2 pos) {
+            rects[name] = MakeImage(name, parent, pos, {50, 50})->GetComponent<RectTransform>();
+        };
+        image("A", root->transform(), {-300, 0});
+        image("B", root->transform(), {-200, 0});
+        rects["Panel1"] = MakeRect("Panel1", root->transform(), {0, 300}, {100, 100});
+        image("Icon1", rects["Panel1"]->transform(), {0, 0});
+        image("Gap", root->transform(), {300, 0});
+        rects["Panel2"] = MakeRect("Panel2", root->transform(), {0, -300}, {100, 100});
+        image("Icon2", rects["Panel2"]->transform(), {0, 0});
+        host.Step(2);
+
+        for (const Move& m : c.moves) rects[m.element]->SetAnchoredPosition(m.to);
+        host.Step();
+        for (const char* name : {"A", "B", "Icon1", "Gap", "Icon2"}) {
+            const RectTransform& r = *rects[name];
+            glm::vec2 at = r.anchoredPosition();
+            if (Transform* parent = r.transform().parent(); parent != &root->transform())
+                at += parent->gameObject().GetComponent<RectTransform>()->anchoredPosition();
+            const std::optional<Rect> drawn = DrawnBounds(r.GetComponent<Image>().get());
+            ASSERT_TRUE(drawn) << name;
+            EXPECT_EQ(glm::vec2(drawn->x, drawn->y), At(at) - glm::vec2(25, 25)) << name;
+        }
+        Destroy(Ref<GameObject>(&root->gameObject()));
+        host.Step();
+    }
 }

@@ -142,18 +142,37 @@ TEST_P(CollectionReward, AMissingCardIsGrantedOnlyWhenItsRewardedAdIsWatched) {
     LoadWith(3, 0);
     OpenBook();
     CollectionTest& book = Book();
-    ASSERT_EQ(CellOf(4), Cell::Missing);   // player 1, level 1
-    book.reward[4]->GetComponent<Button>()->Press();
-    host.Advance(3.0);
-
     const bool watched = viewer == "watch";
-    EXPECT_EQ(Time::timeScale(), 1.0f);
-    EXPECT_TRUE(book.gameObject().activeInHierarchy()) << "the book stays up either way";
-    EXPECT_EQ(CellOf(4), watched ? Cell::Filled : Cell::Missing);
-    EXPECT_EQ(book.cntText->text, watched ? "1/52" : "0/52");
-    EXPECT_EQ(SaveKeys::CardDBs.Load()[1].currentCardAmount[1], watched ? 1 : 0);
+    // A player's card and an opponent's: each is kept in its own records
+    struct Case {
+        const char* what;
+        int page, cell;
+        bool opponent;
+        int character, level;
+    };
+    const Case cases[] = {
+        {"player 1, level 1", 0, 4, false, 1, 1},
+        {"opponent 0, level 0", 3, 1, true, 0, 0},
+    };
+    int granted = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        while (book.index != c.page) book.NextPage();
+        ASSERT_EQ(CellOf(c.cell), Cell::Missing);
+        book.reward[static_cast<size_t>(c.cell)]->GetComponent<Button>()->Press();
+        host.Advance(3.0);
+        granted += watched;
+
+        EXPECT_EQ(Time::timeScale(), 1.0f);
+        EXPECT_TRUE(book.gameObject().activeInHierarchy()) << "the book stays up either way";
+        EXPECT_EQ(CellOf(c.cell), watched ? Cell::Filled : Cell::Missing);
+        EXPECT_EQ(book.cntText->text, std::to_string(granted) + "/52");
+        const std::vector<int> saved = c.opponent ? SaveKeys::OpponentCardDBs.Load()[static_cast<size_t>(c.character)].currentCardAmount
+                                                  : SaveKeys::CardDBs.Load()[static_cast<size_t>(c.character)].currentCardAmount;
+        EXPECT_EQ(saved[static_cast<size_t>(c.level)], watched ? 1 : 0);
+        EXPECT_TRUE(book.reward[static_cast<size_t>(c.cell) + 1]->GetComponent<Button>()->IsInteractable());
+    }
     EXPECT_EQ(log.Contains("RewardCard"), watched);
-    EXPECT_TRUE(book.reward[5]->GetComponent<Button>()->IsInteractable());
 }
 
 INSTANTIATE_TEST_SUITE_P(Viewer, CollectionReward, ::testing::Values("close", "watch"));
@@ -197,6 +216,7 @@ TEST_F(CollectionScreens, GetButtonIsOfferedOnlyForAPlayedStageThatLacksItsLevel
         {"not played, none owned", 7, {0, 0, 0, 0}, false, false},
         {"not played, one owned", 7, {1, 0, 0, 0}, true, false},
         {"the first stage, which no replay can name", 0, {1, 0, 0, 0}, false, false},
+        {"the stage being played", 5, {1, 0, 0, 0}, true, false},
     };
     LoadWith(5, 0);
     ShowThree& preview = Preview();

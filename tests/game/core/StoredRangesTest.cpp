@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/Log.h"
+#include "game/core/MergeKeys.h"
 #include "game/core/SaveKeys.h"
 #include "tests/support/TempStore.h"
 

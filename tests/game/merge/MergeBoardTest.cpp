@@ -59,13 +59,13 @@ TEST_F(MergeSceneTest, WhenTheSecondPurchaseLeavesThreeTokensTheTutorialWaits) {
     EXPECT_EQ(Shown(), Board({{0, 1}, {1, 1}, {5, 2}}));
     EXPECT_EQ(fm->buyCount, 2);
     EXPECT_FALSE(fm->mergeTuto->activeSelf());
-    // From then on the board is no longer filled in order, and a purchase leaving two tokens
-    // would open the tutorial: with three it still waits
+    // The tutorial is still on: later purchases also go to the first free slot, and with more
+    // than two tokens it still waits
+    Buy();
     Buy();
     EXPECT_EQ(fm->buyCount, 2);
-    int tokens = 0;
-    for (int level : Shown()) tokens += level > 0;
-    EXPECT_EQ(tokens, 4);
+    EXPECT_EQ(Shown(), Board({{0, 1}, {1, 1}, {2, 1}, {3, 1}, {5, 2}}));
+    EXPECT_EQ(Saved(), Shown());
 }
 
 TEST_F(MergeSceneTest, AFullBoardOrTooFewGemsSpendNothing) {
@@ -121,7 +121,8 @@ TEST_F(MergeSceneTest, DroppingATokenMergesMovesOrSnapsBack) {
     };
     const Case cases[] = {
         {"same level merges up", Board({{0, 2}, {1, 2}}), 1, 0, Board({{0, 3}}), true},
-        {"another level snaps back", Board({{0, 2}, {1, 3}}), 1, 0, Board({{0, 2}, {1, 3}}), false},
+        {"a higher level on a lower snaps back", Board({{0, 2}, {1, 3}}), 1, 0, Board({{0, 2}, {1, 3}}), false},
+        {"a lower level on a higher snaps back", Board({{0, 2}, {1, 3}}), 0, 1, Board({{0, 2}, {1, 3}}), false},
         {"the top level does not merge", Board({{0, 5}, {1, 5}}), 1, 0, Board({{0, 5}, {1, 5}}), false},
         {"a free slot takes the token", Board({{0, 4}}), 0, 6, Board({{6, 4}}), true},
         {"a locked slot's lock sends it back", Board({{0, 1}}), 0, 13, Board({{0, 1}}), false},

@@ -72,5 +72,30 @@ TEST_F(MergeSceneTest, TheSavedListsAreWrittenInOrderAndReadBack) {
     EXPECT_EQ(temp.store().LoadRaw("slotstatesList")->at("v")[0].at("slotStates").size(), static_cast<size_t>(kSlots));
 }
 
+// A kill between two of a board change's saves would leave affection without its board, or a
+// token both fed and still on the board: each change reaches the store as one transaction
+TEST_F(MergeSceneTest, AMergeAMoveAndAFeedAreEachOneCommit) {
+    SaveBoard(0, Board({{0, 2}, {1, 2}}));
+    Load();
+    struct Step {
+        const char* what;
+        int from;
+        glm::vec2 to;
+        std::vector<int> after;
+    };
+    const Step steps[] = {
+        {"merge", 1, SlotAt(0), Board({{0, 3}})},
+        {"move", 0, SlotAt(6), Board({{6, 3}})},
+        {"feed", 6, Centre(fm->cur_characterImg->gameObject()), Board({})},
+    };
+    for (const auto& s : steps) {
+        const uint64_t before = temp.store().Commits();
+        Drag(SlotAt(s.from), s.to);
+        EXPECT_EQ(Saved(), s.after) << s.what;
+        EXPECT_EQ(temp.store().Commits() - before, 1u) << s.what;
+    }
+    EXPECT_FLOAT_EQ(SaveKeys::favorabilityList.Load()[0], 15.0f) << "a level 3 token is worth 15";
+}
+
 } // namespace
 } // namespace velmoro::test

@@ -14,6 +14,7 @@
 #include "engine/platform/Log.h"
 #include "engine/save/SaveStore.h"
 #include "engine/ui/RectTransform.h"
+#include "game/core/MergeKeys.h"
 #include "game/core/SaveKeys.h"
 #include "game/core/SlotState.h"
 #include "game/merge/FavorabilityGauge.h"

@@ -12,6 +12,7 @@
 #include "game/content/Strings.h"
 #include "game/core/Feel.h"
 #include "game/core/SaveKeys.h"
+#include "game/core/SettingsKeys.h"
 #include "game/scenes/SettingsPanel.h"
 #include "game/util/FloatingTweener.h"
 #include "game/run/RunFeedback.h"

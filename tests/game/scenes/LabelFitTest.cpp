@@ -15,6 +15,7 @@
 #include "engine/ui/TextLabel.h"
 #include "game/content/Strings.h"
 #include "game/core/SaveKeys.h"
+#include "game/core/SettingsKeys.h"
 #include "game/launch/Launch.h"
 #include "game/scenes/SceneContent.h"
 #include "tests/support/TempStore.h"
