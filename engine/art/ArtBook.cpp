@@ -148,6 +148,7 @@ bool SynthesiseClip(const std::string& name, AudioClip& into) {
 }
 
 void PaintArtBook(ArtDetail detail) {
+    Assets::SetPainter(&PaintTexture);
     for (auto& page : Pages()) {
         TexturePtr t = Assets::GetTexture(page.name, page.width, page.height);
         if (detail == ArtDetail::Full) {
