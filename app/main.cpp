@@ -14,7 +14,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "engine/art/ArtBook.h"
+#include "game/art/ArtBook.h"
 #include "engine/core/HeadlessHost.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneDump.h"

@@ -26,7 +26,7 @@ import sys
 
 # Lower layers first; a target may depend only on targets of a lower layer
 LAYERS = [
-    ["util"],
+    ["util", "art"],
     ["core"],
     ["content"],
     ["ads"],

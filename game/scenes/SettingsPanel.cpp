@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/art/ArtNames.h"
+#include "game/art/ArtNames.h"
 #include "engine/platform/Application.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Ui.h"

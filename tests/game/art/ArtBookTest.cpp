@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/art/ArtBook.h"
+#include "game/art/ArtBook.h"
 #include "engine/art/Painter.h"
 
 using namespace velmoro;

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/art/ArtNames.h"
+#include "game/art/ArtNames.h"
 #include "engine/assets/Assets.h"
 
 namespace velmoro::art {

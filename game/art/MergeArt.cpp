@@ -2,8 +2,8 @@
 // behind each grade's marker, the backdrop, and the tokens by level
 #include <cmath>
 
-#include "engine/art/ArtNames.h"
-#include "engine/art/ArtParts.h"
+#include "game/art/ArtNames.h"
+#include "game/art/ArtParts.h"
 
 namespace velmoro::art::detail {
 namespace {

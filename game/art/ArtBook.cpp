@@ -1,11 +1,11 @@
-#include "engine/art/ArtBook.h"
+#include "game/art/ArtBook.h"
 
 #include <cstring>
 #include <functional>
 
-#include "engine/art/ArtParts.h"
-#include "engine/art/Sounds.h"
-#include "engine/art/TradeArt.h"
+#include "game/art/ArtParts.h"
+#include "game/art/Sounds.h"
+#include "game/art/TradeArt.h"
 
 namespace velmoro::art {
 namespace {
