@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/art/ArtBook.h"
+#include "game/art/ArtBook.h"
 #include "engine/core/HeadlessHost.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneDump.h"

@@ -6,7 +6,7 @@
 #include "engine/anim/MeshRenderer.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/anim/SpriteRenderer.h"
-#include "engine/art/ArtBook.h"
+#include "game/art/ArtBook.h"
 #include "engine/core/HeadlessHost.h"
 #include "engine/path/SplinePath.h"
 #include "engine/render/DrawList.h"

@@ -14,6 +14,7 @@ beside the including file first ("Foo.h", "../run/Foo.h"), else from the root ("
   - An engine module includes only modules its DEPS reach (directly or through theirs), names no
     game target, and the engine modules form no cycle.
   - The executable includes only game and engine libraries its link line reaches.
+  - Engine code (comments aside) names none of the game's scenes and nothing of its art book.
   - Third-party headers stay where they are wrapped: SDL only in engine/render, SQLite only in
     engine/save, spdlog only in engine/platform, CLI11 only in app/.
 
@@ -26,7 +27,7 @@ import sys
 
 # Lower layers first; a target may depend only on targets of a lower layer
 LAYERS = [
-    ["util"],
+    ["util", "art"],
     ["core"],
     ["content"],
     ["ads"],
@@ -46,6 +47,10 @@ WRAPPED = [
     (re.compile(r"spdlog/"), "engine/platform"),
     (re.compile(r"CLI/"), "app"),
 ]
+
+# What only the game may name: its scenes and its art book (engine code, comments aside, never does)
+GAME_NAMES = re.compile(r'\b(GameScene|TradeScene|MergeScene|BootScene|IntroScene|art::)')
+COMMENT = re.compile(r'//[^\n]*|/\*.*?\*/', re.S)
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 LIBRARY = re.compile(r'velmoro_library\(\s*(\S+)((?:\s+DEPS)?[^)]*)\)', re.S)
@@ -87,6 +92,17 @@ def resolve(root, path, inc):
     if inc.startswith(".") or os.path.exists(beside):
         return os.path.relpath(beside, root).replace(os.sep, "/")
     return os.path.normpath(inc).replace(os.sep, "/")
+
+
+def game_names(folder):
+    """(file, name) for each file under folder whose code, comments left out, names the game"""
+    found = []
+    for path in sources(folder):
+        with open(path, encoding="utf-8") as f:
+            m = GAME_NAMES.search(COMMENT.sub("", f.read()))
+        if m:
+            found.append((path, m.group(1)))
+    return found
 
 
 def read_includes(root, folder):
@@ -272,6 +288,8 @@ class Checker:
                 if dep.startswith("velmoro_game_"):
                     self.fault(f"engine/{module}/CMakeLists.txt: depends on {dep}: the engine never depends on the game")
             self.check_reached(lib, f"engine/{module}'s DEPS")
+            for path, name in game_names(os.path.join(self.root, "engine", module)):
+                self.fault(f"{self.rel(path)}: names {name}, which belongs to the game")
         engine_graph = {lib: deps for lib, deps in self.graph().items() if lib.startswith("velmoro_") and
                         not lib.startswith("velmoro_game_")}
         cycle = find_cycle(engine_graph)

@@ -12,7 +12,7 @@
 
 #include <emscripten.h>
 
-#include "engine/art/ArtBook.h"
+#include "game/art/ArtBook.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"

@@ -1,5 +1,6 @@
 #include "engine/assets/Assets.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace velmoro {
@@ -64,6 +65,17 @@ std::vector<std::string> Assets::TextureNames() {
     std::vector<std::string> out;
     for (auto& [k, v] : s.textures) out.push_back(k);
     return out;
+}
+
+namespace {
+std::atomic<Assets::Painter> gPainter{nullptr};
+} // namespace
+
+void Assets::SetPainter(Painter painter) { gPainter = painter; }
+
+bool Assets::Paint(const std::string& name, Texture& into) {
+    const Painter painter = gPainter;
+    return painter && painter(name, into);
 }
 
 void Assets::Clear() {

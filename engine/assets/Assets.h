@@ -69,9 +69,16 @@ struct AudioClip {
 using AudioClipPtr = std::shared_ptr<AudioClip>;
 
 // The app's named assets. Get* creates a placeholder (name and size only) on first use, so
-// content can refer to pictures before the art book has painted them; the art book fills pixels in.
+// content can refer to pictures before the game's art has painted them; the art fills pixels in.
 class Assets {
 public:
+    // How the game makes a named picture: paints it into the texture, false for a name it does
+    // not know. One painter at a time; the game registers it when it makes its pictures
+    using Painter = bool (*)(const std::string& name, Texture& into);
+    static void SetPainter(Painter painter);
+    // The registered painter's picture of that name (false with none registered, or an unknown name)
+    static bool Paint(const std::string& name, Texture& into);
+
     static TexturePtr GetTexture(const std::string& name, int width = 256, int height = 256);
     static TexturePtr FindTexture(const std::string& name);   // null if never made
     static SpritePtr GetSprite(const std::string& name);      // a sprite over the whole texture of that name

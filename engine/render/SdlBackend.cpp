@@ -8,7 +8,7 @@
 
 #include <SDL.h>
 
-#include "engine/art/ArtBook.h"
+#include "engine/assets/Assets.h"
 #include "engine/render/Fonts.h"
 #include "engine/render/FrameStats.h"
 
@@ -300,10 +300,10 @@ struct SdlBackend::Impl {
             p.source = t;
         }
         if (t->pixels.empty() && !p.paintTried) {
-            // A catalogue picture whose pixels were left for later (ArtDetail::SizesOnly) is
-            // painted the first time it is drawn
+            // A picture whose pixels were left for later (the game's art named it without
+            // painting it) is painted the first time it is drawn
             p.paintTried = true;
-            art::PaintTexture(t->name, *t);
+            Assets::Paint(t->name, *t);
         }
         p.lastUsed = frame;
         if (t->pixels.empty() || t->width <= 0 || t->height <= 0 ||

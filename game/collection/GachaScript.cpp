@@ -8,7 +8,7 @@
 #include "engine/sdk/MessagingSdk.h"
 #include "engine/anim/MeshRenderer.h"
 #include "engine/anim/SpriteRenderer.h"
-#include "engine/art/ArtNames.h"
+#include "game/art/ArtNames.h"
 #include "engine/time/Random.h"
 #include "game/ads/RewardedAd.h"
 #include "game/content/Strings.h"

@@ -1,6 +1,6 @@
 #include "game/core/CardArt.h"
 
-#include "engine/art/ArtNames.h"
+#include "game/art/ArtNames.h"
 #include "game/core/CardDB.h"
 
 namespace velmoro::CardArt {

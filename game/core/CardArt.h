@@ -5,7 +5,7 @@
 #include "engine/assets/Assets.h"
 
 // The pictures of the cards: one per character and level, one frame per level. Every picture has
-// a stable name from the art book's catalogue (engine/art/ArtNames.h), so tests and the scene
+// a stable name from the art book's catalogue (game/art/ArtNames.h), so tests and the scene
 // inspector can tell which card an image shows:
 //   "card/p<i>/<level>"  player character i      "card/o<j>/<level>"  opponent character j
 //   "frame/<level>"      the frame shared by every character at that level

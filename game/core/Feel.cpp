@@ -1,7 +1,7 @@
 #include "game/core/Feel.h"
 
 #include "engine/anim/AudioSource.h"
-#include "engine/art/ArtNames.h"
+#include "game/art/ArtNames.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/GameObject.h"
 #include "game/core/SettingsKeys.h"

@@ -1,7 +1,7 @@
 // The board: slots, tokens, the token sets and the buy
 #include <nlohmann/json.hpp>
 
-#include "engine/art/ArtNames.h"
+#include "game/art/ArtNames.h"
 #include "engine/save/SaveStore.h"
 #include "engine/sdk/MessagingSdk.h"
 #include "engine/core/Scene.h"

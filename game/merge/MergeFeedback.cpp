@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/art/ArtNames.h"
+#include "game/art/ArtNames.h"
 #include "engine/routine/Routine.h"
 #include "engine/tween/Tween.h"
 #include "game/core/Feel.h"

@@ -6,7 +6,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/SpriteRenderer.h"
-#include "engine/art/ArtNames.h"
+#include "game/art/ArtNames.h"
 #include "engine/platform/Log.h"
 #include "engine/time/Time.h"
 #include "engine/ui/RawImage.h"

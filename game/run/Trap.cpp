@@ -1,6 +1,6 @@
 #include "game/run/Trap.h"
 
-#include "engine/art/ArtNames.h"
+#include "game/art/ArtNames.h"
 #include "game/run/GameManager.h"
 #include "game/run/RunFeedback.h"
 #include "game/run/RunnerReaction.h"

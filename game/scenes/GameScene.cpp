@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/art/ArtNames.h"
+#include "game/art/ArtNames.h"
 #include "engine/ui/Ui.h"
 #include "game/ads/BannerArea.h"
 #include "game/content/Strings.h"

@@ -7,7 +7,7 @@
 #include "engine/anim/MeshRenderer.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/anim/SpriteRenderer.h"
-#include "engine/art/ArtNames.h"
+#include "game/art/ArtNames.h"
 #include "engine/ui/Ui.h"
 #include "game/ads/BannerArea.h"
 #include "game/collection/CardPackPanel.h"

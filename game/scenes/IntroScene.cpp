@@ -1,6 +1,6 @@
 #include "game/scenes/IntroScene.h"
 
-#include "engine/art/ArtNames.h"
+#include "game/art/ArtNames.h"
 #include "engine/core/GameObject.h"
 #include "game/flow/SceneLoader.h"
 #include "game/scenes/UiBuild.h"

@@ -6,7 +6,7 @@
 
 #include "engine/anim/Camera.h"
 #include "engine/anim/ParticleSystem.h"
-#include "engine/art/ArtNames.h"
+#include "game/art/ArtNames.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Ui.h"

@@ -8,7 +8,7 @@
 #include "engine/anim/Camera.h"
 #include "engine/anim/MeshRenderer.h"
 #include "engine/anim/ParticleSystem.h"
-#include "engine/art/ArtNames.h"
+#include "game/art/ArtNames.h"
 #include "engine/path/SplineFollower.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Canvas.h"

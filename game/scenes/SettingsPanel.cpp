@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/art/ArtNames.h"
+#include "game/art/ArtNames.h"
 #include "engine/platform/Application.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Ui.h"

@@ -7,7 +7,7 @@
 #include "engine/anim/AnimatorDrivers.h"
 #include "engine/anim/MeshRenderer.h"
 #include "engine/anim/SpriteRenderer.h"
-#include "engine/art/ArtNames.h"
+#include "game/art/ArtNames.h"
 #include "engine/path/SplinePath.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/PathRibbon.h"

@@ -1,6 +1,6 @@
 #include "game/scenes/UiBuild.h"
 
-#include "engine/art/ArtNames.h"
+#include "game/art/ArtNames.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 

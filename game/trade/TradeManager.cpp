@@ -1,4 +1,4 @@
-#include "engine/art/ArtNames.h"
+#include "game/art/ArtNames.h"
 #include "game/core/Feel.h"
 #include "game/trade/TradeManager.h"
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "engine/art/ArtParts.h"
+#include "game/art/ArtParts.h"
 #include "engine/art/Painter.h"
 #include "engine/render/Screenshot.h"
 

@@ -7,7 +7,7 @@
 
 #include "RenderTestScene.h"
 
-#include "engine/art/ArtBook.h"
+#include "game/art/ArtBook.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Screenshot.h"
 #include "tests/support/TempStore.h"

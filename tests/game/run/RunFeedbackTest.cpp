@@ -2,7 +2,7 @@
 
 #include "engine/anim/AudioDevice.h"
 #include "engine/anim/AudioSource.h"
-#include "engine/art/ArtNames.h"
+#include "game/art/ArtNames.h"
 #include "engine/platform/Haptics.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"

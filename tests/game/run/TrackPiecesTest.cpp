@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/MeshRenderer.h"
-#include "engine/art/ArtNames.h"
+#include "game/art/ArtNames.h"
 #include "engine/anim/SpriteRenderer.h"
 #include "engine/platform/Haptics.h"
 #include "engine/sdk/SimulatedAds.h"

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/art/ArtBook.h"
-#include "engine/art/ArtParts.h"
+#include "game/art/ArtBook.h"
+#include "game/art/ArtParts.h"
 #include "engine/art/Painter.h"
 
 using namespace velmoro;

@@ -1,5 +1,5 @@
 // The synthesised sounds: short, mono, 44.1 kHz, peak-normalised to 0.8
-#include "engine/art/Sounds.h"
+#include "game/art/Sounds.h"
 
 #include <algorithm>
 #include <cmath>

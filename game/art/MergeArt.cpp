@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/art/ArtNames.h"
-#include "engine/art/ArtParts.h"
+#include "game/art/ArtNames.h"
+#include "game/art/ArtParts.h"
 
 namespace velmoro::art::detail {
 namespace {

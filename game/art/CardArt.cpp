@@ -2,7 +2,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/art/ArtParts.h"
+#include "game/art/ArtParts.h"
 
 namespace velmoro::art::detail {
 namespace {

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/art/ArtNames.h"
+#include "game/art/ArtNames.h"
 #include "engine/assets/Assets.h"
 
 namespace velmoro::art {
@@ -15,7 +15,8 @@ enum class ArtDetail {
     SizesOnly,
 };
 
-// Fills the asset store with every picture and sound of the catalogue (ArtNames.h). A texture or
+// Fills the asset store with every picture and sound of the catalogue (ArtNames.h), and registers
+// PaintTexture as the store's painter (the renderer paints a SizesOnly picture through it). A texture or
 // clip that already exists under a catalogue name (content referred to it first) is kept: its
 // pixels are filled in place and its version bumped, so sprites and materials holding it see the
 // new picture. Deterministic: the same bytes every time, whenever each picture is painted.

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/art/ArtParts.h"
+#include "game/art/ArtParts.h"
 
 namespace velmoro::art::detail {
 namespace {

@@ -1,13 +1,13 @@
-#include "engine/art/ArtBook.h"
+#include "game/art/ArtBook.h"
 
 #include <cstring>
 #include <functional>
 #include <future>
 #include <iterator>
 
-#include "engine/art/ArtParts.h"
-#include "engine/art/Sounds.h"
-#include "engine/art/TradeArt.h"
+#include "game/art/ArtParts.h"
+#include "game/art/Sounds.h"
+#include "game/art/TradeArt.h"
 
 namespace velmoro::art {
 namespace {
@@ -150,6 +150,7 @@ bool SynthesiseClip(const std::string& name, AudioClip& into) {
 }
 
 void PaintArtBook(ArtDetail detail) {
+    Assets::SetPainter(&PaintTexture);
     for (auto& page : Pages()) {
         TexturePtr t = Assets::GetTexture(page.name, page.width, page.height);
         if (detail == ArtDetail::Full) {

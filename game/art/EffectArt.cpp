@@ -1,5 +1,5 @@
 // The effect pictures: painted white, so the sprites that show them tint them
-#include "engine/art/ArtParts.h"
+#include "game/art/ArtParts.h"
 
 namespace velmoro::art::detail {
 

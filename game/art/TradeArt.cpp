@@ -1,11 +1,11 @@
 // The trade table: the opponent's portrait medallion per mood and its press-button caps
-#include "engine/art/TradeArt.h"
+#include "game/art/TradeArt.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/art/ArtNames.h"
-#include "engine/art/ArtParts.h"
+#include "game/art/ArtNames.h"
+#include "game/art/ArtParts.h"
 
 namespace velmoro::art {
 namespace {
