@@ -74,7 +74,10 @@ void WaitUntil::await_suspend(std::coroutine_handle<>) {
 
 // --- Scheduler ---
 
-constinit Scheduler Scheduler::instance_;
+// Constant-initialised where the standard library's vectors are constexpr (then nothing runs before
+// the first Get); with an older one (the browser build's) it is built during static initialisation,
+// before main. A plain global either way, so Get needs no guard
+Scheduler Scheduler::instance_;
 
 void Scheduler::Suspend(int kind, double until) {
     Wait& w = current_->wait;

@@ -169,7 +169,7 @@ private:
     friend struct WaitUntil;
     friend class Routine;
 
-    static Scheduler instance_;   // built before any code runs (constinit), so no guard on each Get
+    static Scheduler instance_;   // a plain global (no guard on each Get): built before main
 
     void Run(Task& task);
     bool Due(const Task& task, Phase phase) const;
