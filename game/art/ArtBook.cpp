@@ -172,8 +172,14 @@ void PaintArtBook(ArtDetail detail) {
         return;
     }
     // All of them, the music loop last, on one worker: about 40 ms that the first frames need not
-    // wait for. Each clip waits for the worker only when its length or samples are asked for
-    auto all = std::async(std::launch::async, [] {
+    // wait for. Each clip waits for the worker only when its length or samples are asked for. A
+    // page built without threads makes them all when the first clip is asked for instead
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    constexpr auto kWorker = std::launch::deferred;
+#else
+    constexpr auto kWorker = std::launch::async;
+#endif
+    auto all = std::async(kWorker, [] {
                    std::vector<std::vector<float>> made;
                    for (auto& s : kSounds) made.push_back(s.synth());
                    return made;
