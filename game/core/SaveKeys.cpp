@@ -131,13 +131,6 @@ int SaturatedAdd(int a, int b, int limit) {
     return static_cast<int>(sum);
 }
 
-std::vector<std::string> SaveKeys::Names() {
-    return {StageNum.name,   TmpStageNum.name,   CardDBs.name,         OpponentCardDBs.name, IsTradeUI.name,
-            gems.name,       isCardPackOpened.name, Percentage.name,   currentCharNo.name,   favorGradetList.name,
-            favorabilityList.name, slotStateList.name, slotstatesList, isIllustTutorial.name, buyCount.name,
-            soundOn.name,    hapticsOn.name,   language.name, reducedMotion.name, largerText.name,
-            "ConsentDecision"};   // written by the consent SDK
-}
 
 namespace {
 
@@ -169,6 +162,13 @@ json SaveKeys::Table() {
             Entry(hapticsOn),       Entry(language),        Entry(reducedMotion),  Entry(largerText),
             // written by the consent SDK
             Entry(SaveKey<std::string>{"ConsentDecision"})};
+}
+
+// The table is the one list of keys: the save tool's names come from it, so the two never drift
+std::vector<std::string> SaveKeys::Names() {
+    std::vector<std::string> names;
+    for (const auto& entry : Table()) names.push_back(entry["key"].get<std::string>());
+    return names;
 }
 
 std::string SaveKeys::TableText() {
