@@ -168,6 +168,14 @@ void AddRunFlags(CLI::App& app, CommandLine& c) {
             if (problem.empty()) t = std::to_string(mean);
             return problem;
         }));
+    app.add_option("--long-frames", c.longFrames,
+                   "Headless: on average every S seconds of game time one frame lasts a third of a second (a stalled device), or off")
+        ->transform(Checked("--long-frames", [](std::string& t) {
+            double mean = 0;
+            std::string problem = soak::CheckLongFrames(t, mean);
+            if (problem.empty()) t = std::to_string(mean);
+            return problem;
+        }));
     app.add_flag("--check-invariants", c.checkInvariants, "After every stage check the store and the time scale; a violation fails the run (exit 3)");
 }
 

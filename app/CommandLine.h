@@ -16,6 +16,7 @@ struct CommandLine {
     long long frames = -1, stages = -1;
     double seconds = -1;
     double netFlaps = 0;
+    double longFrames = 0;
     std::string dataDir, dumpScene, logLevel = "info", logFile, statsFile, recordFile, replayFile;
     bool fresh = false, checkInvariants = false, frameStats = false;
 

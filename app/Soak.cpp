@@ -25,6 +25,9 @@
 #include "game/launch/Launch.h"
 #include "game/merge/FavorabilityManager.h"
 #include "game/merge/TokenDataManager.h"
+#include "game/run/Final.h"
+#include "game/run/GameManager.h"
+#include "game/run/Player.h"
 
 namespace velmoro::soak {
 
@@ -36,6 +39,24 @@ constexpr double kWatchdogSeconds = 900;
 // a rewarded ad being fetched)
 constexpr double kStillSeconds = 60;
 constexpr double kShortestDrop = 1, kLongestDrop = 10;
+// A runner short of its finish line that has not moved on for this long (game time) holds a stage
+// that can never end: no finish, no fail, no timeout. A stage runs in well under a minute, a visit
+// to the collection holds the runner for a few seconds
+constexpr double kNoProgressSeconds = 120;
+
+// The text of a flag that takes the mean seconds between two events, or off
+std::string MeanSeconds(const char* flag, const std::string& text, double& meanSeconds) {
+    meanSeconds = 0;
+    if (text.empty() || text == "off") return {};
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(text.c_str(), &end);
+    if (*end != '\0' || errno == ERANGE || !std::isfinite(value) || value < 1 || value > 1e6)
+        return std::string(flag) + " \"" + text + "\": expected the mean seconds between " +
+               (std::string(flag) == "--net-flaps" ? "drops" : "long frames") + ", from 1 to 1000000, or off";
+    meanSeconds = value;
+    return {};
+}
 
 // [SECTION] Network flaps
 
@@ -63,6 +84,18 @@ void FlapTick() {
     f.nextChange = now + (f.down ? Draw(kShortestDrop, kLongestDrop) : Draw(0.0, 2 * f.meanSeconds));
 }
 
+// [SECTION] Long frames
+
+struct LongFrames {
+    std::mt19937_64 random;
+    double meanSeconds = 0;
+};
+
+LongFrames& L() {
+    static LongFrames frames;
+    return frames;
+}
+
 // [SECTION] Invariants
 
 struct Checks {
@@ -73,6 +106,12 @@ struct Checks {
     long long gemsAtStart = 0;
     double stageStart = 0;
     double stillSince = -1;
+    // The run followed for progress: its controller, finish line, and where and since when (game
+    // time) its runner last stood
+    Ref<GameManager> runStage;
+    Ref<Final> runLine;
+    float runAt = 0;
+    double runSince = 0;
 };
 
 Checks& C() {
@@ -274,6 +313,43 @@ void ReportRss(int stages) {
                   Holdings());
 }
 
+std::string OneDecimal(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", v);
+    return text;
+}
+
+void CheckRunProgress() {
+    Checks& c = C();
+    auto gm = GameManager::Instance();
+    if (!gm || !gm->player || !gm->player->follower || !gm->CurrentMap) {
+        c.runStage = {};
+        return;
+    }
+    const SplineFollower& follower = *gm->player->follower;
+    const double now = Time::time();
+    if (!(gm == c.runStage)) {
+        c.runStage = gm;
+        c.runLine = gm->CurrentMap->GetComponentInChildren<Final>(true);
+        c.runAt = follower.distance();
+        c.runSince = now;
+        return;
+    }
+    if (follower.distance() != c.runAt || (c.runLine && c.runLine->finished())) {
+        c.runAt = follower.distance();
+        c.runSince = now;
+        return;
+    }
+    if (now - c.runSince <= kNoProgressSeconds) return;
+    const Player& runner = *gm->player;
+    Fail("the stage makes no progress: its runner has stood at " + OneDecimal(c.runAt) + " of " +
+         OneDecimal(follower.spline ? follower.spline->length() : 0.0) + " along its road for " +
+         std::to_string(static_cast<int>(kNoProgressSeconds)) + " s of game time, short of the finish line at " +
+         (c.runLine ? OneDecimal(c.runLine->lineDistance) : std::string("?")) + " (follow " + (follower.follow ? "on" : "off") +
+         ", at the end " + (follower.reachedEnd() ? "yes" : "no") + ", IsStart " + (runner.IsStart ? "on" : "off") +
+         ", IsStuck " + (runner.IsStuck ? "on" : "off") + ", offset " + OneDecimal(follower.motionOffset.x) + ")");
+}
+
 void CheckFrame() {
     Checks& c = C();
     if (c.failed) return;
@@ -293,6 +369,8 @@ void CheckFrame() {
     if (now - c.stageStart > kWatchdogSeconds)
         return Fail("the stage has not ended after " + std::to_string(static_cast<int>(kWatchdogSeconds)) +
                     " s (scene " + SceneManager::GetActiveScene().name + ")");
+    CheckRunProgress();
+    if (c.failed) return;
 
     // While the app is paused (an ad on screen) no frame runs; so here only the alert explains a 0
     auto checker = InternetConnectionChecker::Instance();
@@ -311,15 +389,24 @@ void CheckFrame() {
 } // namespace
 
 std::string CheckNetFlaps(const std::string& text, double& meanSeconds) {
-    meanSeconds = 0;
-    if (text.empty() || text == "off") return {};
-    char* end = nullptr;
-    errno = 0;
-    const double value = std::strtod(text.c_str(), &end);
-    if (*end != '\0' || errno == ERANGE || !std::isfinite(value) || value < 1 || value > 1e6)
-        return "--net-flaps \"" + text + "\": expected the mean seconds between drops, from 1 to 1000000, or off";
-    meanSeconds = value;
-    return {};
+    return MeanSeconds("--net-flaps", text, meanSeconds);
+}
+
+std::string CheckLongFrames(const std::string& text, double& meanSeconds) {
+    return MeanSeconds("--long-frames", text, meanSeconds);
+}
+
+void StartLongFrames(double meanSeconds, uint64_t seed) {
+    LongFrames& f = L();
+    f.meanSeconds = meanSeconds;
+    f.random.seed(seed ^ 0x6c6f6e672d667261ULL);
+}
+
+float NextFrameDt(float usual) {
+    LongFrames& f = L();
+    if (f.meanSeconds <= 0) return usual;
+    const bool stall = std::uniform_real_distribution<double>(0.0, 1.0)(f.random) < usual / f.meanSeconds;
+    return stall ? Time::kMaxDelta : usual;
 }
 
 void StartNetFlaps(double meanSeconds, uint64_t seed) {

@@ -149,6 +149,7 @@ int OpenHost(Run& r) {
     if (r.replay && !session::RestoreStore(r.replay->header())) return 1;
     Reachability::SetForcedOffline(opt.offline);
     soak::StartNetFlaps(r.sessionFlags.netFlaps, opt.seed);
+    if (!r.window) soak::StartLongFrames(c.longFrames, opt.seed);
     // The store as the session found it goes into the header, before the game has touched it
     if (!c.recordFile.empty()) {
         r.recorder = std::make_unique<SessionRecorder>();
@@ -210,8 +211,10 @@ void Play(Run& r) {
             r.host->Step();
         }
     } else {
+        const float usual = r.host->frameDt();
         while (!stop()) {
             const auto start = std::chrono::steady_clock::now();
+            r.host->SetFrameDt(soak::NextFrameDt(usual));
             r.host->Step();
             if (c.frameStats)
                 r.stats.Add(CurrentView(), std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(), {});

@@ -17,6 +17,13 @@ STAGES=${1:-200}
 SEEDS=${2:-5}
 RSS_STAGES=${3:-1000}
 JOBS=${JOBS:-3}
+for arg in "STAGES_PER_SEED=$STAGES" "SEEDS=$SEEDS" "RSS_STAGES=$RSS_STAGES" "JOBS=$JOBS" "TABLE_STAGES=${TABLE_STAGES:-4}"; do
+  if ! [[ ${arg#*=} =~ ^[0-9]+$ ]]; then
+    echo "soak: ${arg%%=*} \"${arg#*=}\" is not a whole number (scripts/soak.sh [STAGES_PER_SEED] [SEEDS] [RSS_STAGES])" >&2
+    exit 2
+  fi
+done
+[ "$JOBS" -gt 0 ] || JOBS=1
 SANITIZED=build/asan/app/velmoro
 PLAIN=build/default/app/velmoro
 OUT=out/soak
@@ -80,9 +87,14 @@ if [ "$TABLE_STAGES" -gt 0 ]; then
   [ "$failed" = 0 ] || status=1
 fi
 
-echo "soak: $SEEDS seeds x $STAGES stages under the sanitizers ($SANITIZED)"
-seq 1 "$SEEDS" | xargs -P "$JOBS" -I{} bash -c "run_seed {} $SANITIZED $STAGES asan"
+if [ "$SEEDS" -gt 0 ]; then
+  echo "soak: $SEEDS seeds x $STAGES stages under the sanitizers ($SANITIZED)"
+  seq 1 "$SEEDS" | xargs -P "$JOBS" -I{} bash -c "run_seed {} $SANITIZED $STAGES asan"
+else
+  echo "soak: SEEDS is 0: no runs under the sanitizers"
+fi
 for dir in "$OUT"/asan-*; do
+  [ -d "$dir" ] || continue
   seed=${dir##*-}
   code=$(cat "$dir/status")
   reports=$(grep -cE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" "$dir/stderr" "$dir/log" | awk -F: '{s+=$NF} END {print s+0}')

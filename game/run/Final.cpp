@@ -1,5 +1,7 @@
 #include "game/run/Final.h"
 
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/sdk/MessagingSdk.h"
@@ -18,15 +20,29 @@ constexpr int kEngindUIFromLevel = 2;
 
 void Final::OnTriggerEnter(Collider& other) {
     if (finished_ || !other.CompareTag("Player")) return;
+    Transform* runner = other.transform().parent();
+    Cross(runner ? runner->gameObject().GetComponent<Player>() : Ref<Player>{});
+}
+
+void Final::FixedUpdate() {
+    if (finished_ || lineDistance < 0) return;
+    auto gm = GameManager::Instance();
+    const Ref<Player> runner = gm ? gm->player : Ref<Player>{};
+    if (!runner || !runner->follower) return;
+    const SplineFollower& follower = *runner->follower;
+    // Only a runner on this line's own road
+    if (!follower.spline || transform().parent() != &follower.spline->transform()) return;
+    if (follower.distance() >= lineDistance) Cross(runner);
+}
+
+void Final::Cross(Ref<Player> player) {
     finished_ = true;
     // From here the stage ends as finished: the heads-up pack, which takes the track away, goes
     if (auto ui = UIManager::Instance(); ui && ui->CardPackButton) ui->CardPackButton->SetActive(false);
-    StartCoroutine(EndingSequence(Ref<Collider>(other)));
+    StartCoroutine(EndingSequence(std::move(player)));
 }
 
-Routine Final::EndingSequence(Ref<Collider> body) {
-    Transform* runnerTransform = body->transform().parent();
-    Ref<Player> player = runnerTransform ? runnerTransform->gameObject().GetComponent<Player>() : Ref<Player>{};
+Routine Final::EndingSequence(Ref<Player> player) {
     if (!player) co_return;
 
     if (player->audio) {
@@ -70,6 +86,7 @@ void Final::Inspect(nlohmann::json& fields) const {
     fields["confetties"] = names;
     fields["camerapos"] = camerapos ? nlohmann::json(camerapos->gameObject().name) : nlohmann::json();
     fields["playerpos"] = playerpos ? nlohmann::json(playerpos->gameObject().name) : nlohmann::json();
+    fields["lineDistance"] = lineDistance;
     fields["finished"] = finished_;
 }
 

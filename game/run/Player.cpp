@@ -1,5 +1,7 @@
 #include "game/run/Player.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/input/Input.h"
@@ -58,6 +60,9 @@ void Player::FixedUpdate() {
 
     // Inside a physics step deltaTime is the step
     movePos = glm::vec3(-touch.deltaPosition.x, -touch.deltaPosition.y, 0.0f) * Time::deltaTime() * touchSpeed;
+    // A step that is no number would pass the bounds (every comparison with it is false) and leave
+    // the offset no number for good: the card gone from the road, steering over. It is no step
+    if (!std::isfinite(movePos.x)) return;
     const glm::vec2 current = follower->motionOffset;
     if (current.x < left || current.x > right) return;
     const float next = current.x - movePos.x;

@@ -13,6 +13,7 @@
 #include "engine/render/PathRibbon.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/TextLabel.h"
+#include "game/run/Final.h"
 #include "game/run/Gate.h"
 #include "game/run/Gem.h"
 #include "game/util/FloatingTweener.h"
@@ -203,6 +204,7 @@ void BuildFinish(float at, Transform& parent, const SplinePath& path, const Mate
     banner->transform().SetLocalPosition({0.0f, kFinishHeight, 0.0f});
     AddMesh(*banner, MeshKind::Quad, {kFinishWidth, 4.0f, 1.0f}, mats.finish);
     game::AttachFinishLine(go);
+    go->GetComponent<Final>()->lineDistance = at;
 }
 
 // The road runs on behind the start line, straight back along the first stretch, so the stage's

@@ -206,4 +206,16 @@ TEST_F(Session, TheInvariantChecksStopARunThatGoesWrong) {
     EXPECT_TRUE(Has(out, "stages 3")) << out;
 }
 
+TEST_F(Session, AStalledDeviceNeverHoldsAStageShortOfItsEnd) {
+    // Now and then a frame of a third of a second, the runner 16 units on at once: each stage
+    // still reaches its result (seed 5 once stood at the end of its third stage's road for good)
+    EXPECT_EQ(Run("--headless --bot --fresh --seed 5 --stages 4 --long-frames 5 --check-invariants --data-dir " +
+                  Path("stalls")),
+              0)
+        << err;
+    EXPECT_TRUE(Has(out, "stages 4")) << out;
+    EXPECT_EQ(Run("--headless --frames 1 --long-frames 0 --data-dir " + Path("stalls")), 2);
+    EXPECT_TRUE(Has(err, "--long-frames \"0\": expected the mean seconds between long frames")) << err;
+}
+
 } // namespace

@@ -60,6 +60,26 @@ TEST_F(StageEndTest, FinishLineStopsTheRunnerAndPosesTheFinishInRealTime) {
     EXPECT_LT(glm::distance(runner.transform().position(), line.playerpos->position()), 1e-3f);
 }
 
+TEST_F(StageEndTest, ALongFrameThatCarriesTheRunnerPastTheLineStillEndsTheStage) {
+    // A stall of the device: one frame counts a third of a second and the runner moves 16 units
+    // at once, from just short of the line's trigger to far beyond it; no physics step saw the two meet
+    Load();
+    Player& runner = *gm->player;
+    ASSERT_TRUE(host.RunUntil([&] { return bool(runner.follower->spline); }, 10));
+    const float finish = FinishOf(gm->StageNum);
+    runner.follower->SetDistance(finish - 3.0f);
+    host.SetFrameDt(Time::kMaxDelta);
+    host.Step();
+    host.SetFrameDt(1.0f / 60.0f);
+    ASSERT_GT(runner.follower->distance(), finish + 10.0f);
+    host.Step();
+    EXPECT_TRUE(FinishLine()->finished());
+    EXPECT_FALSE(runner.IsStart);
+    EXPECT_FALSE(runner.follower->follow);
+    host.Advance(3.05);
+    EXPECT_TRUE(ui->EndingUITwo->activeSelf());
+}
+
 TEST_F(StageEndTest, ResultPanelFollowsTheLevelReachedAndBooksOneCopyOfEachLevelUpToIt) {
     struct Case {
         int level;

@@ -1,4 +1,7 @@
 // The runner: following the track's path and steering under the finger
+#include <cmath>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "engine/input/Input.h"
@@ -118,6 +121,24 @@ TEST_F(RunnerTest, OnlyTheFirstFingerSteersAndOnlyWhileItMoves) {
     Input::InjectRelease(0, finger + glm::vec2(50, 0));
     host.Step(2);   // ended, then gone
     EXPECT_FLOAT_EQ(Offset(), 0.6f);
+}
+
+TEST_F(RunnerTest, AFingerMoveThatIsNoNumberIsNoStepAndSteeringGoesOn) {
+    Press();
+    Drag(10);
+    for (float bad : {std::nanf(""), std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(bad);
+        const float at = Offset();
+        // The move to the bad place, then the move back from it: two steps that are no number
+        Input::InjectMove(0, {bad, finger.y});
+        host.Step();
+        Input::InjectMove(0, finger);
+        host.Step();
+        EXPECT_EQ(Offset(), at);
+        EXPECT_EQ(player->follower->rotationOffset.z, -at);
+        Drag(10);
+        EXPECT_FLOAT_EQ(Offset(), at + 0.6f);
+    }
 }
 
 TEST_F(RunnerTest, AStuckRunnerStandsStillButStillSteers) {
