@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Long bot runs under the address and undefined-behaviour sanitizers, with the ads misbehaving and
-# the network coming and going, and the game's invariants checked after every stage; then one long
+# Long bot runs under the address and undefined-behaviour sanitizers, with the ads misbehaving, the
+# network coming and going and now and then a frame as long as a stalled device gives, and the
+# game's invariants checked after every stage; then one long
 # run of the optimised build whose peak memory after 10 and after all its stages must agree.
 #
 # Before those, a table of short runs of the optimised build: seeds x network drops x consent
@@ -8,13 +9,14 @@
 #
 #   scripts/soak.sh [STAGES_PER_SEED] [SEEDS] [RSS_STAGES]
 #     defaults: 200 stages on each of 5 seeds (1,000 stages), the memory run 1,000 stages
-#   JOBS=N runs N seeds at once (default 3). RSS_STAGES=0 skips the memory run.
+#   JOBS=N runs N seeds at once (default 3). SEEDS=N (the environment, or `make soak SEEDS=N`) when
+#   no second argument is given; 0 skips the sanitizer runs. RSS_STAGES=0 skips the memory run.
 #   TABLE_STAGES=N stages per run of the table (default 4; 0 skips it).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
 STAGES=${1:-200}
-SEEDS=${2:-5}
+SEEDS=${2:-${SEEDS:-5}}
 RSS_STAGES=${3:-1000}
 JOBS=${JOBS:-3}
 for arg in "STAGES_PER_SEED=$STAGES" "SEEDS=$SEEDS" "RSS_STAGES=$RSS_STAGES" "JOBS=$JOBS" "TABLE_STAGES=${TABLE_STAGES:-4}"; do
@@ -44,7 +46,7 @@ run_seed() {
   mkdir -p "$dir/data"
   # The watchdog inside names a stage that never ends; this one catches a run that stops checking
   timeout 3h "$exe" --headless --bot --fresh --seed "$seed" --stages "$stages" --data-dir "$dir/data" \
-    --ads "$(ads_for "$seed")" --net-flaps 120 --check-invariants --log-level info --log-file "$dir/log" \
+    --ads "$(ads_for "$seed")" --net-flaps 120 --long-frames 60 --check-invariants --log-level info --log-file "$dir/log" \
     >"$dir/stdout" 2>"$dir/stderr"
   echo $? >"$dir/status"
 }
