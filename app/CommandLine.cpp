@@ -169,7 +169,7 @@ void AddRunFlags(CLI::App& app, CommandLine& c) {
             return problem;
         }));
     app.add_option("--long-frames", c.longFrames,
-                   "Headless: on average every S seconds of game time one frame lasts a third of a second (a stalled device), or off")
+                   "Headless: on average every S seconds of game time one frame lasts 1/3 s (a stalled device), or off")
         ->transform(Checked("--long-frames", [](std::string& t) {
             double mean = 0;
             std::string problem = soak::CheckLongFrames(t, mean);

@@ -44,16 +44,16 @@ constexpr double kShortestDrop = 1, kLongestDrop = 10;
 // to the collection holds the runner for a few seconds
 constexpr double kNoProgressSeconds = 120;
 
-// The text of a flag that takes the mean seconds between two events, or off
-std::string MeanSeconds(const char* flag, const std::string& text, double& meanSeconds) {
+// The text of a flag that takes the mean seconds between two `events`, or off
+std::string MeanSeconds(const char* flag, const char* events, const std::string& text, double& meanSeconds) {
     meanSeconds = 0;
     if (text.empty() || text == "off") return {};
     char* end = nullptr;
     errno = 0;
     const double value = std::strtod(text.c_str(), &end);
     if (*end != '\0' || errno == ERANGE || !std::isfinite(value) || value < 1 || value > 1e6)
-        return std::string(flag) + " \"" + text + "\": expected the mean seconds between " +
-               (std::string(flag) == "--net-flaps" ? "drops" : "long frames") + ", from 1 to 1000000, or off";
+        return std::string(flag) + " \"" + text + "\": expected the mean seconds between " + events +
+               ", from 1 to 1000000, or off";
     meanSeconds = value;
     return {};
 }
@@ -335,19 +335,22 @@ void CheckRunProgress() {
         c.runSince = now;
         return;
     }
-    if (follower.distance() != c.runAt || (c.runLine && c.runLine->finished())) {
+    // The card pack's screen hides the track (and holds the runner) while it is up
+    const bool finished = c.runLine && c.runLine->finished();
+    if (follower.distance() != c.runAt || !gm->CurrentMap->activeInHierarchy() || finished) {
         c.runAt = follower.distance();
         c.runSince = now;
         return;
     }
     if (now - c.runSince <= kNoProgressSeconds) return;
     const Player& runner = *gm->player;
+    auto onOff = [](bool on) { return on ? "on" : "off"; };
     Fail("the stage makes no progress: its runner has stood at " + OneDecimal(c.runAt) + " of " +
          OneDecimal(follower.spline ? follower.spline->length() : 0.0) + " along its road for " +
          std::to_string(static_cast<int>(kNoProgressSeconds)) + " s of game time, short of the finish line at " +
-         (c.runLine ? OneDecimal(c.runLine->lineDistance) : std::string("?")) + " (follow " + (follower.follow ? "on" : "off") +
-         ", at the end " + (follower.reachedEnd() ? "yes" : "no") + ", IsStart " + (runner.IsStart ? "on" : "off") +
-         ", IsStuck " + (runner.IsStuck ? "on" : "off") + ", offset " + OneDecimal(follower.motionOffset.x) + ")");
+         (c.runLine ? OneDecimal(c.runLine->lineDistance) : std::string("?")) + " (follow " + onOff(follower.follow) +
+         ", at the end " + (follower.reachedEnd() ? "yes" : "no") + ", IsStart " + onOff(runner.IsStart) +
+         ", IsStuck " + onOff(runner.IsStuck) + ", offset " + OneDecimal(follower.motionOffset.x) + ")");
 }
 
 void CheckFrame() {
@@ -389,11 +392,11 @@ void CheckFrame() {
 } // namespace
 
 std::string CheckNetFlaps(const std::string& text, double& meanSeconds) {
-    return MeanSeconds("--net-flaps", text, meanSeconds);
+    return MeanSeconds("--net-flaps", "drops", text, meanSeconds);
 }
 
 std::string CheckLongFrames(const std::string& text, double& meanSeconds) {
-    return MeanSeconds("--long-frames", text, meanSeconds);
+    return MeanSeconds("--long-frames", "long frames", text, meanSeconds);
 }
 
 void StartLongFrames(double meanSeconds, uint64_t seed) {
