@@ -36,12 +36,22 @@ source_version() {
 
 # What the libraries are built with. A change here, or to how they are built (then raise the
 # revision), gives a new cache key
-revision=1
-common_flags=(-DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF)
-sdl2_flags=(-DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_THREADS=OFF -DSDL_TEST=OFF)
+revision=2
+# Optimised for size: a phone downloads and compiles every byte of them
+common_flags=(-DCMAKE_BUILD_TYPE=MinSizeRel -DBUILD_SHARED_LIBS=OFF)
+# The page has no joysticks, haptics, sensors or battery to ask
+sdl2_flags=(-DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_THREADS=OFF -DSDL_TEST=OFF
+            -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF)
 freetype_flags=(-DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON)
 sdl2_ttf_flags=(-DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF)
-sqlite_flags=(-O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_DQS=0)
+# FreeType's module list (only what the game's TrueType fonts need): its text is part of the key
+freetype_modules=$repo/web/freetype-modules.h
+# SQLite without what the store never asks of it (each of these leaves the SQL grammar as it is)
+sqlite_flags=(-Os -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_DQS=0
+              -DSQLITE_OMIT_DEPRECATED -DSQLITE_OMIT_SHARED_CACHE -DSQLITE_OMIT_PROGRESS_CALLBACK
+              -DSQLITE_OMIT_JSON -DSQLITE_OMIT_UTF16 -DSQLITE_OMIT_COMPLETE -DSQLITE_OMIT_DECLTYPE
+              -DSQLITE_OMIT_GET_TABLE -DSQLITE_OMIT_TRACE -DSQLITE_OMIT_TCL_VARIABLE -DSQLITE_OMIT_DESERIALIZE
+              -DSQLITE_OMIT_INTROSPECTION_PRAGMAS -DSQLITE_UNTESTABLE -DSQLITE_MAX_EXPR_DEPTH=0)
 
 packages=(libsdl2 freetype libsdl2-ttf sqlite3)
 emcc_version=$(emcc --version | sed -n 1p)
@@ -50,7 +60,7 @@ for p in "${packages[@]}"; do versions+=$'\n'$(source_version "$p"); done
 # SDL2's answers file is not part of the key: it only holds what SDL2's configure finds itself
 answers=$repo/web/sdl2-configure-answers.cmake
 key=$(printf '%s\n' "$versions" "revision $revision" "$EMCC_CFLAGS" "${common_flags[*]}" "${sdl2_flags[*]}" \
-        "${freetype_flags[*]}" "${sdl2_ttf_flags[*]}" "${sqlite_flags[*]}" | sha256sum | cut -c1-16)
+        "${freetype_flags[*]}" "$(cat "$freetype_modules")" "${sdl2_ttf_flags[*]}" "${sqlite_flags[*]}" | sha256sum | cut -c1-16)
 root=$cache/$key
 src=$root/src
 prefix=$root/prefix
@@ -137,7 +147,10 @@ build_sdl2() {
 
 build_freetype() {
   step freetype || return 0
-  cmake_build freetype "$(source_tree freetype)" "${freetype_flags[@]}"
+  local dir
+  dir=$(source_tree freetype)
+  cp "$freetype_modules" "$dir/include/freetype/config/ftmodule.h"
+  cmake_build freetype "$dir" "${freetype_flags[@]}"
   done_step freetype
 }
 

@@ -83,6 +83,17 @@ def make_handler(root):
     return Handler
 
 
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        # A browser that hangs up mid-answer (a page closed or reloaded, a fetch given up) is no
+        # fault of the server: only other errors are told, with their traceback
+        if isinstance(sys.exc_info()[1], (ConnectionResetError, BrokenPipeError, ConnectionAbortedError)):
+            return
+        super().handle_error(request, client_address)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("dir")
@@ -92,8 +103,7 @@ def main():
     root = os.path.realpath(args.dir)
     if not os.path.isfile(os.path.join(root, "velmoro.html")):
         sys.exit("web-serve: no page in %s yet; run make web" % root)
-    server = http.server.ThreadingHTTPServer((args.host, args.port), make_handler(root))
-    server.daemon_threads = True
+    server = Server((args.host, args.port), make_handler(root))
     print("web-serve: http://%s:%d/velmoro.html" % (args.host, server.server_address[1]), flush=True)
     try:
         server.serve_forever()

@@ -98,7 +98,13 @@ void Frame() {
         emscripten_cancel_main_loop();
         return;
     }
-    if (gWindow->ticks() % kReportEvery == 1) Report();
+    // Every few frames, and at once on a new scene's first frame (the page times its arrival)
+    static int reportedScene = -1;
+    const int scene = SceneManager::GetActiveScene().buildIndex;
+    if (gWindow->ticks() % kReportEvery == 1 || scene != reportedScene) {
+        reportedScene = scene;
+        Report();
+    }
 }
 
 // "--name=value" → value; nullopt when arg is another setting

@@ -101,21 +101,31 @@ try {
   const after = (await report(page)).runnerX;
   console.log(`web-test: runner sideways ${before.toFixed(2)} -> ${after.toFixed(2)}`);
   if (Math.abs(after - before) < 0.5) fail(`the drag did not move the runner (${before} -> ${after})`);
-  // Back to the middle of the track, where the gems lie
-  await touch.send('touchStart', [[x, y, 0]]);
-  for (let i = 0; i < 200 && (await report(page)).runnerX > 1; ++i) {
-    x -= 1 / touch.box.width;
-    await touch.send('touchMove', [[x, y, 0]]);
-    await page.waitForTimeout(20);
-  }
-  await touch.send('touchEnd', []);
-
   // Closed in the same turn as the report that shows a new gem: the write-back under way is cut off
-  const gems = await page.evaluate(() => new Promise((ok) => {
+  const pickup = page.evaluate(() => new Promise((ok) => {
     const seen = window.gameReport.gems;
     const previous = Module.onGameReport;
     Module.onGameReport = (r) => { previous(r); if (r.gems > seen) { Module.onGameReport = previous; ok(r.gems); } };
   }));
+  // Sideways onto a row of gems, a few pixels a step (the runner follows within a frame or two)
+  const steerTo = async (target) => {
+    await touch.send('touchStart', [[x, y, 0]]);
+    for (let i = 0; i < 100; ++i) {
+      const off = (await report(page)).runnerX - target;
+      if (Math.abs(off) <= 1) break;
+      x -= Math.sign(off) * 3 / touch.box.width;
+      await touch.send('touchMove', [[x, y, 0]]);
+      await page.waitForTimeout(20);
+    }
+    await touch.send('touchEnd', []);
+  };
+  // The first track's row on the right comes a few seconds on; its middle row, near the end
+  await steerTo(12);
+  let gems = await Promise.race([pickup, page.waitForTimeout(10000).then(() => null)]);
+  if (gems === null) {
+    await steerTo(0);
+    gems = await pickup;
+  }
   await page.close({ runBeforeUnload: true });
   page = await open(context, settings, 'after close');
   await page.waitForFunction(() => window.firstGameReport, null, { timeout: 30000 });
