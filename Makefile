@@ -133,5 +133,6 @@ arm64:
 	  -DVELMORO_BUILD_BENCH=OFF $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache) >/dev/null
 	@cmake --build $(ARM64_BUILD) -j $(JOBS) -- --no-print-directory
 
-arm64-test: arm64
-	@bash scripts/test-summary.sh $(ARM64_BUILD) $(JOBS)
+# ... and one seeded bot game played by both builds, which must end the same (scripts/arm64-test.sh)
+arm64-test: arm64 build
+	@bash scripts/arm64-test.sh $(ARM64_BUILD) $(BUILD) $(JOBS)
