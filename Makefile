@@ -119,3 +119,20 @@ REV ?=
 bench-compare: deps
 	@test -n "$(REV)" || { echo "bench-compare: name the earlier commit, REV=<commit>"; exit 2; }
 	@python3 scripts/bench-compare.py $(REV) --jobs $(JOBS) $(if $(QUICK),--quick)
+
+# The game and its tests for ARM64 in build/arm64 (Debian's aarch64 cross compiler, the target's
+# libraries from scripts/build-arm64-deps.sh), and the suite run under user-mode emulation
+ARM64_BUILD := build/arm64
+.PHONY: arm64 arm64-test
+
+arm64:
+	@bash scripts/install-deps.sh
+	@bash scripts/install-arm64-deps.sh
+	@JOBS=$(JOBS) bash scripts/build-arm64-deps.sh
+	@cmake -S . -B $(ARM64_BUILD) -DCMAKE_TOOLCHAIN_FILE=arm64/toolchain.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DVELMORO_BUILD_BENCH=OFF $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache) >/dev/null
+	@cmake --build $(ARM64_BUILD) -j $(JOBS) -- --no-print-directory
+
+# ... and one seeded bot game played by both builds, which must end the same (scripts/arm64-test.sh)
+arm64-test: arm64 build
+	@bash scripts/arm64-test.sh $(ARM64_BUILD) $(BUILD) $(JOBS)

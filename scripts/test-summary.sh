@@ -14,9 +14,17 @@ ctest --test-dir "$build" --show-only=json-v1 >"$work/list.json" 2>"$work/list.e
   echo "test: ctest could not list the tests in $build" >&2
   exit 1
 }
-awk '
-  /"command" : *$/ { want = 1; next }
-  want && /^ *"/   { gsub(/^ *"|",? *$/, ""); n = split($0, p, "/"); exe = p[n]; want = 0; next }
+# (a cross build runs its tests under an emulator: the binary is then the first word of the command
+# that lies in the build tree)
+awk -v tree="$(cd "$build" && pwd)/" '
+  /"command" : *$/ { want = 1; first = ""; next }
+  want && /^ *"/   {
+    gsub(/^ *"|",? *$/, "")
+    if (first == "") first = $0
+    if (index($0, tree) != 1) next
+    n = split($0, p, "/"); exe = p[n]; want = 0; next
+  }
+  want && /^ *\]/  { n = split(first, p, "/"); exe = p[n]; want = 0; next }
   /"name" : "/ && exe != "" {
     line = $0; sub(/^ *"name" : "/, "", line); sub(/",? *$/, "", line)
     print exe "\t" line; exe = ""

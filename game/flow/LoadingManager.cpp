@@ -69,11 +69,16 @@ Routine LoadingManager::LoadSceneProcess() {
             SetProgressText(op->progress);
             continue;
         }
-        // Past the activation point: one real second up to 100 %
+        // Past the activation point: one real second up to 100 %. The bar is full from the frame it
+        // reads 100.0 %: the frame times summed over one second can end a rounding short of it (sixty
+        // 1/60 s frames add up to 0.9999997 s), and whether the bar's sum then rounds up to 1 differs
+        // between processors
         timer += Time::unscaledDeltaTime();
-        progressBar->SetValue(kActivationPoint + (1.0f - kActivationPoint) * std::clamp(timer, 0.0f, 1.0f));
-        SetProgressText(progressBar->value());
-        if (progressBar->value() >= 1.0f) {
+        float value = kActivationPoint + (1.0f - kActivationPoint) * std::clamp(timer, 0.0f, 1.0f);
+        if (FormatPercent(value) == "100.0%") value = 1.0f;
+        progressBar->SetValue(value);
+        SetProgressText(value);
+        if (value >= 1.0f) {
             auto ads = ADMob::Instance();
             if (timer > MaxTimer || (ads && ads->CanShowAppOpenAd())) {
                 op->allowSceneActivation = true;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -38,6 +39,9 @@ protected:
 
     void Start(std::vector<std::string> args) {
         args.insert(args.begin(), VELMORO_EXE);
+        // A cross build's executable starts through the emulator its tests run under
+        std::istringstream launcher{VELMORO_EXE_LAUNCHER};
+        args.insert(args.begin(), std::istream_iterator<std::string>{launcher}, std::istream_iterator<std::string>{});
         pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {

@@ -26,7 +26,7 @@ class Session : public ::testing::Test {
 protected:
     // The executable headless (no display), its output in out and err; the exit status
     int Run(const std::string& args) {
-        const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(VELMORO_EXE) + " " + args + " >" +
+        const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " VELMORO_EXE_LAUNCHER " " + std::string(VELMORO_EXE) + " " + args + " >" +
                                     (dir / "out").string() + " 2>" + (dir / "err").string();
         const int status = std::system(command.c_str());
         out = ReadFile(dir / "out");

@@ -53,6 +53,8 @@ struct BootCase {
     const char* network;
     double secondsToActivation; // from the load's activation point
     int appOpenShows;
+    // At 50 frames a second the frame times of the climb's second add up to a hair under one
+    float frameDt = 1.0f / 60.0f;
 };
 
 class BootLoadingTest : public ::testing::TestWithParam<BootCase> {
@@ -107,6 +109,7 @@ TEST_P(BootLoadingTest,
        PercentClimbsToHundredInOneRealSecondThenTheNextSceneActivatesOnAnAdOrAfterFiveSeconds) {
     const BootCase& c = GetParam();
     CommaLocale comma;
+    host.SetFrameDt(c.frameDt);
     SceneManager::SetBuildOrder({{"BootScene", [&] { BuildBoot(c.network); }}, {"NextScene", [] {}}});
     ASSERT_TRUE(Runtime::Get().LoadSceneNow(0));
     SurvivingProbe()->late = [this] {
@@ -160,5 +163,6 @@ TEST_P(BootLoadingTest,
 
 INSTANTIATE_TEST_SUITE_P(Network, BootLoadingTest,
                          ::testing::Values(BootCase{"AppOpenAdShowable", "fill=1,latency=0", 1.0, 1},
-                                           BootCase{"NoAdEver", "fill=0", 5.0, 0}),
+                                           BootCase{"NoAdEver", "fill=0", 5.0, 0},
+                                           BootCase{"AppOpenAdShowableAt50Fps", "fill=1,latency=0", 1.0, 1, 0.02f}),
                          [](const auto& info) { return std::string(info.param.name); });
