@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -21,7 +22,7 @@ public:
     ~Component() override = default;
 
     GameObject& gameObject() const { return *gameObject_; }
-    Transform& transform() const;
+    Transform& transform() const { return *transform_; }
     const std::string& name() const;
     const std::string& tag() const;
     bool CompareTag(const std::string& t) const;
@@ -62,6 +63,7 @@ private:
     friend class GameObject;
     friend class Runtime;
     GameObject* gameObject_ = nullptr;
+    Transform* transform_ = nullptr;   // its object's (kept here: read on every frame path)
     uint64_t order_ = 0;
     uint16_t kinds_ = 0;
 };
@@ -74,6 +76,43 @@ T* KindCast(Component* c) {
 template <class T>
 const T* KindCast(const Component* c) {
     return c && c->Is(T::kKind) ? static_cast<const T*>(c) : nullptr;
+}
+
+namespace cast_detail {
+// Whether a class is a T, remembered per class (the address of its type_info), so a lookup by type
+// costs a dynamic_cast once per pair of classes rather than once per component per call. Direct
+// mapped: two classes that meet in a slot take turns, which costs a cast, never a wrong answer
+struct IsAMemo {
+    static constexpr size_t kSlots = 64;
+    const std::type_info* type[kSlots];
+    bool is[kSlots];
+};
+template <class T>
+bool IsA(const Component& c) {
+    static thread_local IsAMemo memo;   // zero: every slot empty
+    const std::type_info* t = &typeid(c);
+    const size_t slot = (reinterpret_cast<uintptr_t>(t) >> 3) % IsAMemo::kSlots;
+    if (memo.type[slot] == t) return memo.is[slot];
+    const bool is = dynamic_cast<const T*>(&c) != nullptr;
+    memo.type[slot] = t;
+    memo.is[slot] = is;
+    return is;
+}
+} // namespace cast_detail
+
+// c as a T (a component class or an interface a component implements), or null: GetComponent's
+// test, without a dynamic_cast on the way once both classes have met
+template <class T>
+T* ComponentCast(Component* c) {
+    if (!c || !cast_detail::IsA<T>(*c)) return nullptr;
+    if constexpr (std::is_base_of_v<Component, T>)
+        return static_cast<T*>(c);
+    else
+        return dynamic_cast<T*>(c);   // an interface: only for the component that has it
+}
+template <class T>
+const T* ComponentCast(const Component* c) {
+    return ComponentCast<const T>(const_cast<Component*>(c));
 }
 
 // A component the runtime calls at fixed moments (DESIGN.md §2 frame order). All callbacks are

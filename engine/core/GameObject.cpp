@@ -21,6 +21,7 @@ void GameObject::SetActive(bool active) {
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
     c->gameObject_ = this;
+    c->transform_ = transform_;
     Component& ref = *c;
     components_.push_back(std::move(c));
     Runtime::Get().Register(ref);

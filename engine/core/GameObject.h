@@ -46,14 +46,14 @@ public:
     template <class T>
     Ref<T> GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return Ref<T>(t);
+            if (auto* t = ComponentCast<T>(c.get())) return Ref<T>(t);
         return {};
     }
     template <class T>
     std::vector<Ref<T>> GetComponents() const {
         std::vector<Ref<T>> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.emplace_back(t);
+            if (auto* t = ComponentCast<T>(c.get())) out.emplace_back(t);
         return out;
     }
     // Depth first, this object first; inactive objects only when asked

@@ -60,6 +60,7 @@ GameObject& Runtime::NewObject(std::string name, Transform* parent) {
 
     auto t = std::make_unique<Transform>();
     t->gameObject_ = &g;
+    t->transform_ = t.get();
     t->order_ = nextOrder_++;
     g.transform_ = t.get();
     g.components_.push_back(std::move(t));
@@ -246,7 +247,7 @@ void Runtime::QueueDestroy(GameObject& g) {
 }
 
 void Runtime::QueueDestroy(Component& c) {
-    if (dynamic_cast<Transform*>(&c)) {
+    if (ComponentCast<Transform>(&c)) {
         Log::Error("destroy: a Transform cannot be destroyed on its own; destroy \"" + c.name() + "\" instead");
         return;
     }

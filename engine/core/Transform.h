@@ -81,6 +81,14 @@ public:
     const std::vector<Transform*>& children() const { return children_; }
     Transform& root();
 
+    // Changes each time this transform's world pose may have changed (its own pose, one above
+    // it, its parent): a cache built from the pose keeps it and is up to date while it reads the
+    // same. Brings the kept world values up to date
+    uint64_t worldVersion() const {
+        World();
+        return version_;
+    }
+
     void Inspect(nlohmann::json& fields) const override;
 
     // A cache computed from transforms (the UI layout) hears of every change to the ones it
@@ -109,6 +117,7 @@ private:
         if (stale_) return;
         stale_ = true;
         inverseStale_ = true;
+        ++version_;
         for (Transform* c : children_) c->MarkStale();
     }
 
@@ -125,6 +134,7 @@ private:
     mutable glm::mat4 inverse_{1.0f};
     mutable bool stale_ = true;
     mutable bool inverseStale_ = true;
+    uint64_t version_ = 0;   // marks from up to date to stale
 };
 
 } // namespace velmoro

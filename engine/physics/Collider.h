@@ -43,6 +43,7 @@ private:
     // What shape_ was built from: a track piece that did not move keeps its shape (most of the
     // colliders in a run, every step)
     bool built_ = false;
+    uint64_t builtVersion_ = 0;   // the transform's worldVersion() then
     Pose builtParent_, builtLocal_;
     glm::vec3 builtCenter_{0.0f}, builtDimensions_{0.0f};
 };

@@ -20,7 +20,7 @@ Ref<GameObject>& Pressed() {
 std::vector<Ref<Behaviour>> Handlers(const GameObject& object) {
     std::vector<Ref<Behaviour>> out;
     for (const auto& c : object.components())
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && dynamic_cast<IColliderPointerHandler*>(b))
+        if (auto* b = KindCast<Behaviour>(c.get()); b && ComponentCast<IColliderPointerHandler>(b))
             out.emplace_back(b);
     return out;
 }
@@ -28,7 +28,7 @@ std::vector<Ref<Behaviour>> Handlers(const GameObject& object) {
 template <class Call>
 void Send(const GameObject& object, Call call) {
     for (const auto& b : Handlers(object))
-        if (b && b->isActiveAndEnabled()) call(*dynamic_cast<IColliderPointerHandler*>(b.get()));
+        if (b && b->isActiveAndEnabled()) call(*ComponentCast<IColliderPointerHandler>(b.get()));
 }
 
 } // namespace

@@ -135,18 +135,23 @@ const Pose& PhysicsWorld::ParentPose(const Transform& t) {
     static const Pose kRoot;
     const Transform* p = t.parent();
     if (!p) return kRoot;
-    if (p == lastParent_) return *lastParentPose_;
-    auto it = parentPoses_.find(p);
-    if (it == parentPoses_.end()) it = parentPoses_.emplace(p, ParentPose(*p) * Pose::Local(*p)).first;
+    if (p == lastParent_) return parentPoses_[lastParentIndex_].second;
+    size_t i = 0;
+    while (i < parentPoses_.size() && parentPoses_[i].first != p) ++i;
+    if (i == parentPoses_.size()) {
+        const Pose pose = ParentPose(*p) * Pose::Local(*p);   // may add the parents above first
+        parentPoses_.emplace_back(p, pose);
+        i = parentPoses_.size() - 1;
+    }
     lastParent_ = p;
-    lastParentPose_ = &it->second;
-    return it->second;
+    lastParentIndex_ = i;
+    return parentPoses_[i].second;
 }
 
 void PhysicsWorld::ForgetParentPoses() {
     parentPoses_.clear();
     lastParent_ = nullptr;
-    lastParentPose_ = nullptr;
+    lastParentIndex_ = 0;
 }
 
 void PhysicsWorld::UpdateShapes() {
@@ -159,9 +164,14 @@ void PhysicsWorld::UpdateShapes() {
     }
     for (Collider* c : colliders_) {
         const Transform& t = c->transform();
+        const glm::vec3 dimensions = c->dimensions();
+        // Nothing from the root down to it moved: no pose to read
+        const uint64_t version = t.worldVersion();
+        if (c->built_ && c->builtVersion_ == version && c->builtCenter_ == c->center && c->builtDimensions_ == dimensions)
+            continue;
+        c->builtVersion_ = version;
         const Pose& parent = ParentPose(t);
         const Pose local = Pose::Local(t);
-        const glm::vec3 dimensions = c->dimensions();
         if (c->built_ && c->builtLocal_ == local && c->builtParent_ == parent && c->builtCenter_ == c->center &&
             c->builtDimensions_ == dimensions)
             continue;

@@ -1,6 +1,6 @@
 #pragma once
 #include <cstdint>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -65,9 +65,11 @@ private:
     std::vector<Collider*> solids_;
     std::vector<Collider*> ground_;
     std::vector<const Transform*> moved_;
-    std::unordered_map<const Transform*, Pose> parentPoses_;
+    // The parents' poses worked out in this step: few (only colliders that moved need theirs), so a
+    // list searched in order, kept with its capacity from step to step
+    std::vector<std::pair<const Transform*, Pose>> parentPoses_;
     const Transform* lastParent_ = nullptr;
-    const Pose* lastParentPose_ = nullptr;
+    size_t lastParentIndex_ = 0;
 };
 
 } // namespace velmoro

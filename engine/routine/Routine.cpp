@@ -9,25 +9,6 @@
 
 namespace velmoro {
 
-enum WaitKind { kNone, kFrame, kFixed, kEndFrame, kScaled, kReal, kUntil };
-
-struct Scheduler::Wait {
-    int kind = kNone;
-    double until = 0;
-    int64_t frame = 0;
-    uint64_t pass = 0;
-    std::function<bool()> predicate;
-};
-
-struct Scheduler::Task {
-    RoutineId id = 0;
-    std::vector<Routine::Handle> stack;   // outermost first; the back is the one to resume
-    LifePtr starter;   // null: started by nothing that can go away
-    Wait wait;
-    bool dead = false;
-    bool running = false;
-};
-
 // --- Routine ---
 
 Routine& Routine::operator=(Routine&& o) noexcept {
@@ -57,18 +38,15 @@ void Routine::promise_type::unhandled_exception() {
 
 void Routine::await_suspend(std::coroutine_handle<>) { Scheduler::Get().current_->stack.push_back(Release()); }
 
-void NextFrame::await_suspend(std::coroutine_handle<>) { Scheduler::Get().Suspend(kFrame, 0); }
-void FixedStep::await_suspend(std::coroutine_handle<>) { Scheduler::Get().Suspend(kFixed, 0); }
-void EndOfFrame::await_suspend(std::coroutine_handle<>) { Scheduler::Get().Suspend(kEndFrame, 0); }
 void WaitForSeconds::await_suspend(std::coroutine_handle<>) {
-    Scheduler::Get().Suspend(kScaled, Time::time() + seconds);
+    Scheduler::Get().Suspend(Scheduler::kScaled, Time::time() + seconds);
 }
 void WaitForSecondsRealtime::await_suspend(std::coroutine_handle<>) {
-    Scheduler::Get().Suspend(kReal, Time::realtimeSinceStartup() + seconds);
+    Scheduler::Get().Suspend(Scheduler::kReal, Time::realtimeSinceStartup() + seconds);
 }
 void WaitUntil::await_suspend(std::coroutine_handle<>) {
     Scheduler& s = Scheduler::Get();
-    s.Suspend(kUntil, 0);
+    s.Suspend(Scheduler::kUntil, 0);
     s.current_->wait.predicate = predicate;
 }
 
@@ -79,43 +57,7 @@ void WaitUntil::await_suspend(std::coroutine_handle<>) {
 // before main. A plain global either way, so Get needs no guard
 Scheduler Scheduler::instance_;
 
-void Scheduler::Suspend(int kind, double until) {
-    Wait& w = current_->wait;
-    w.kind = kind;
-    w.until = until;
-    w.frame = frame_;
-    w.pass = pass_;
-}
-
-RoutineId Scheduler::Start(Routine routine, const LifePtr& starter) {
-    if (!routine.valid()) return 0;
-    std::unique_ptr<Task> task;
-    if (!free_.empty()) {
-        task = std::move(free_.back());
-        free_.pop_back();
-    } else {
-        task = std::make_unique<Task>();
-    }
-    task->id = nextId_++;
-    task->dead = false;
-    task->wait.kind = kNone;
-    task->stack.push_back(routine.Release());
-    task->starter = starter;
-    frame_ = Time::frameCount();
-    Task& t = *task;
-    tasks_.push_back(std::move(task));
-    Run(t);
-    RoutineId id = t.id;
-    // A routine that finished at once is the last entry: recycle it without a scan
-    if (t.dead && !t.running && tasks_.back().get() == &t) {
-        t.starter.reset();
-        free_.push_back(std::move(tasks_.back()));
-        tasks_.pop_back();
-    }
-    return id;
-}
-
-void Scheduler::Run(Task& task) {
+[[gnu::always_inline]] inline void Scheduler::Run(Task& task) {
     Task* previous = current_;
     current_ = &task;
     task.running = true;
@@ -137,6 +79,37 @@ void Scheduler::Run(Task& task) {
     current_ = previous;
     if (task.stack.empty()) task.dead = true;
     if (task.dead) Kill(task);
+}
+
+RoutineId Scheduler::Start(Routine routine, const LifePtr& starter) {
+    if (!routine.valid()) return 0;
+    std::unique_ptr<Task> task;
+    if (!free_.empty()) {
+        task = std::move(free_.back());
+        free_.pop_back();
+    } else {
+        task = std::make_unique<Task>();
+    }
+    task->id = nextId_++;
+    task->dead = false;
+    task->wait.kind = kNone;
+    task->stack.push_back(routine.Release());
+    task->starterKey = starter.get();
+    frame_ = Time::frameCount();
+    Task& t = *task;
+    tasks_.push_back(std::move(task));
+    // The caller holds the starter's life while the routine first runs
+    Run(t);
+    RoutineId id = t.id;
+    if (!t.dead) {
+        t.starter = starter;
+    } else if (!t.running && tasks_.back().get() == &t) {
+        // A routine that finished at once is the last entry: recycle it without a scan
+        t.starterKey = nullptr;
+        free_.push_back(std::move(tasks_.back()));
+        tasks_.pop_back();
+    }
+    return id;
 }
 
 void Scheduler::Kill(Task& task) {
@@ -186,6 +159,7 @@ void Scheduler::Collect() {
     auto keep = std::stable_partition(tasks_.begin(), tasks_.end(), [](const auto& t) { return !(t->dead && !t->running); });
     for (auto it = keep; it != tasks_.end(); ++it) {
         (*it)->starter.reset();
+        (*it)->starterKey = nullptr;
         (*it)->wait.predicate = nullptr;
         free_.push_back(std::move(*it));
     }
@@ -199,13 +173,13 @@ void Scheduler::Stop(RoutineId id) {
 
 void Scheduler::StopStartedBy(const Life* starter) {
     for (auto& t : tasks_)
-        if (!t->dead && t->starter.get() == starter) Kill(*t);
+        if (!t->dead && t->starterKey == starter) Kill(*t);
 }
 
 void Scheduler::StopOwnedBy(const Life* owner) {
     for (auto& t : tasks_) {
         if (t->dead) continue;
-        bool owned = t->starter.get() == owner;
+        bool owned = t->starterKey == owner;
         for (auto h : t->stack) {
             if (owned) break;
             owned = h.promise().owner.get() == owner;

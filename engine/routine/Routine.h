@@ -97,17 +97,17 @@ private:
 // --- Waits ---
 struct NextFrame {   // resumes after the next frame's Update
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<>);
+    inline void await_suspend(std::coroutine_handle<>);
     void await_resume() const noexcept {}
 };
 struct FixedStep {   // resumes after the next physics step (never at time scale 0)
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<>);
+    inline void await_suspend(std::coroutine_handle<>);
     void await_resume() const noexcept {}
 };
 struct EndOfFrame {   // resumes at the end of the current frame, after rendering
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<>);
+    inline void await_suspend(std::coroutine_handle<>);
     void await_resume() const noexcept {}
 };
 struct WaitForSeconds {   // scaled game time; stands still at time scale 0
@@ -140,6 +140,7 @@ using RoutineId = uint64_t;
 class Scheduler {
 public:
     enum class Phase { FixedStep, Update, EndOfFrame };
+    enum WaitKind { kNone, kFrame, kFixed, kEndFrame, kScaled, kReal, kUntil };
 
     static Scheduler& Get() { return instance_; }
 
@@ -159,8 +160,24 @@ public:
     void AbortCurrent();
 
 private:
-    struct Wait;
-    struct Task;
+    struct Wait {
+        int kind = kNone;
+        double until = 0;
+        int64_t frame = 0;
+        uint64_t pass = 0;
+        std::function<bool()> predicate;
+    };
+    struct Task {
+        RoutineId id = 0;
+        std::vector<Routine::Handle> stack;   // outermost first; the back is the one to resume
+        // The starter's life, which Stop* compare against: held (starter) only once the routine
+        // outlives its first run, so one that ends at once never touches the count
+        const Life* starterKey = nullptr;   // null: started by nothing that can go away
+        LifePtr starter;
+        Wait wait;
+        bool dead = false;
+        bool running = false;
+    };
     friend struct NextFrame;
     friend struct FixedStep;
     friend struct EndOfFrame;
@@ -173,7 +190,15 @@ private:
 
     void Run(Task& task);
     bool Due(const Task& task, Phase phase) const;
-    void Suspend(int kind, double until);
+    // The routine being resumed waits (in the header: the waits that need no clock are written
+    // into the routine's body where it awaits)
+    void Suspend(int kind, double until) {
+        Wait& w = current_->wait;
+        w.kind = kind;
+        w.until = until;
+        w.frame = frame_;
+        w.pass = pass_;
+    }
     void Kill(Task& task);
     void Collect();
 
@@ -186,5 +211,9 @@ private:
     uint64_t pass_ = 0;   // one per Resume call: a wait set during a pass is not due in it
     int resumeDepth_ = 0;
 };
+
+inline void NextFrame::await_suspend(std::coroutine_handle<>) { Scheduler::Get().Suspend(Scheduler::kFrame, 0); }
+inline void FixedStep::await_suspend(std::coroutine_handle<>) { Scheduler::Get().Suspend(Scheduler::kFixed, 0); }
+inline void EndOfFrame::await_suspend(std::coroutine_handle<>) { Scheduler::Get().Suspend(Scheduler::kEndFrame, 0); }
 
 } // namespace velmoro

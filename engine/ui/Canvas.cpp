@@ -21,10 +21,16 @@ float Canvas::scaleFactor() const {
     if (!isRootCanvas()) return rootCanvas()->scaleFactor();
     if (!scaleWithScreenSize) return manualScaleFactor_ > 0 ? manualScaleFactor_ : 1.0f;
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;
-    float w = std::log2(static_cast<float>(Screen::width()) / referenceResolution.x);
-    float h = std::log2(static_cast<float>(Screen::height()) / referenceResolution.y);
+    ScaleMemo& memo = scaleMemo_;
+    const int width = Screen::width(), height = Screen::height();
+    if (memo.width == width && memo.height == height && memo.reference == referenceResolution &&
+        memo.match == matchWidthOrHeight)
+        return memo.factor;
+    float w = std::log2(static_cast<float>(width) / referenceResolution.x);
+    float h = std::log2(static_cast<float>(height) / referenceResolution.y);
     float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
-    return std::exp2(w + (h - w) * m);
+    memo = {width, height, referenceResolution, matchWidthOrHeight, std::exp2(w + (h - w) * m)};
+    return memo.factor;
 }
 
 bool Canvas::isRootCanvas() const {

@@ -52,6 +52,15 @@ public:
 
 private:
     float manualScaleFactor_ = 1.0f;
+    // The screen-size factor as last worked out, and what it was worked out from (the layout
+    // asks every pass; the screen and the fields rarely change)
+    struct ScaleMemo {
+        int width = -1, height = -1;
+        glm::vec2 reference{0.0f};
+        float match = 0.0f;
+        float factor = 1.0f;
+    };
+    mutable ScaleMemo scaleMemo_;
 };
 
 // Fades and gates a UI subtree: alpha multiplies into every graphic below (nested groups multiply);

@@ -32,7 +32,7 @@ bool Eligible(Component& c) {
 template <class H>
 H* HandlerOn(GameObject& g) {
     for (auto& c : g.components())
-        if (auto* h = dynamic_cast<H*>(c.get()); h && Eligible(*c)) return h;
+        if (auto* h = ComponentCast<H>(c.get()); h && Eligible(*c)) return h;
     return nullptr;
 }
 

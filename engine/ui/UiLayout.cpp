@@ -261,12 +261,12 @@ const Parts& Layout::ScanParts(const GameObject& g) {
     Parts n;
     for (auto& c : g.components()) {
         Component* p = c.get();
-        if (!n.rect) n.rect = dynamic_cast<RectTransform*>(p);
-        if (!n.graphic) n.graphic = dynamic_cast<Graphic*>(p);
-        if (!n.group) n.group = dynamic_cast<CanvasGroup*>(p);
-        if (!n.canvas) n.canvas = dynamic_cast<Canvas*>(p);
-        if (!n.grid) n.grid = dynamic_cast<GridLayoutGroup*>(p);
-        if (!n.selectable) n.selectable = dynamic_cast<Selectable*>(p);
+        if (!n.rect) n.rect = ComponentCast<RectTransform>(p);
+        if (!n.graphic) n.graphic = ComponentCast<Graphic>(p);
+        if (!n.group) n.group = ComponentCast<CanvasGroup>(p);
+        if (!n.canvas) n.canvas = ComponentCast<Canvas>(p);
+        if (!n.grid) n.grid = ComponentCast<GridLayoutGroup>(p);
+        if (!n.selectable) n.selectable = ComponentCast<Selectable>(p);
     }
     return parts_.emplace(&g, n).first->second;
 }
@@ -287,7 +287,7 @@ void Layout::RefreshCanvasList() {
     canvases_.clear();
     for (auto& g : AllGameObjects())
         for (auto& c : g->components())
-            if (auto* canvas = dynamic_cast<Canvas*>(c.get())) canvases_.push_back(canvas);
+            if (auto* canvas = ComponentCast<Canvas>(c.get())) canvases_.push_back(canvas);
     canvasesStale_ = false;
     treeChanged_ = true;
 }

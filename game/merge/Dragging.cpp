@@ -42,8 +42,8 @@ void DraggableUI::OnEndDrag(PointerEventData&) {
 
 IMergable* FindMergable(const GameObject& object) {
     for (const auto& c : object.components())
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->isActiveAndEnabled())
-            if (auto* m = dynamic_cast<IMergable*>(b)) return m;
+        if (auto* b = KindCast<Behaviour>(c.get()); b && b->isActiveAndEnabled())
+            if (auto* m = ComponentCast<IMergable>(b)) return m;
     return nullptr;
 }
 

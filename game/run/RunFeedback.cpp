@@ -89,19 +89,25 @@ void LevelMeter::Update() {
         fill->SetFillAmount(shown_);
         fill->color = Mix(kFillColour, changeUp_ ? kGold : kLoss, flash);
     }
+    const int debt = MeterDebt(gm->gemCount, level);
+    Texts texts{level, changeUp_, debt, CurrentLanguage()};
+    const bool newTexts = !textsSet_ || !(texts == texts_);
+    if (newTexts) {
+        texts_ = std::move(texts);
+        textsSet_ = true;
+    }
     if (changeText) {
         changeText->gameObject().SetActive(changeLeft_ > 0);
-        changeText->text = Text(changeUp_ ? "hud.level_up" : "hud.level_down");
+        if (newTexts) changeText->text = Text(changeUp_ ? "hud.level_up" : "hud.level_down");
         changeText->color = changeUp_ ? kGold : kLoss;
         changeText->color.a = std::min(1.0f, changeLeft_ / 0.3f);
     }
-    const int debt = MeterDebt(gm->gemCount, level);
     if (debtMarker) debtMarker->gameObject().SetActive(debt > 0);
     if (debtText) {
         debtText->gameObject().SetActive(debt > 0);
-        debtText->text = "-" + std::to_string(debt);
+        if (newTexts) debtText->text = "-" + std::to_string(debt);
     }
-    if (levelText) levelText->text = Text("hud.level", level + 1);
+    if (levelText && newTexts) levelText->text = Text("hud.level", level + 1);
     for (size_t i = 0; i < stars.size(); ++i)
         if (stars[i]) stars[i]->color = static_cast<int>(i) < level ? kGold : Color{0.2f, 0.2f, 0.3f, 0.7f};
 }
@@ -204,7 +210,9 @@ void ParticleLook::Start() {
 
 void ParticleLook::LateUpdate() {
     if (!particles) return;
-    const auto& live = particles->gameObject().activeInHierarchy() ? particles->particles() : std::vector<Particle>{};
+    static const std::vector<Particle> kNone;
+    // (both sides lvalues, so the live list is read where it is, not copied)
+    const std::vector<Particle>& live = particles->gameObject().activeInHierarchy() ? particles->particles() : kNone;
     while (pool_.size() < live.size()) {
         auto go = GameObject::Create("Puff", &transform());
         auto sprite = go->AddComponent<SpriteRenderer>();
@@ -216,11 +224,13 @@ void ParticleLook::LateUpdate() {
     const glm::mat4 toLocal = transform().worldToLocalMatrix();
     for (size_t i = 0; i < pool_.size(); ++i) {
         auto& sprite = pool_[i];
-        if (!sprite) continue;
         if (i >= live.size()) {
-            sprite->SetEnabled(false);
+            // Those past last frame's count are off already
+            if (i >= shown_) break;
+            if (sprite) sprite->SetEnabled(false);
             continue;
         }
+        if (!sprite) continue;
         const Particle& p = live[i];
         const float age = std::clamp(p.age / std::max(0.01f, p.lifetime), 0.0f, 1.0f);
         sprite->SetEnabled(true);
@@ -229,6 +239,7 @@ void ParticleLook::LateUpdate() {
         sprite->size = glm::vec2(p.size * sizeScale * scale);
         sprite->color = Faded({p.color.r * tint.r, p.color.g * tint.g, p.color.b * tint.b, tint.a}, 1.0f - age * age);
     }
+    shown_ = live.size();
 }
 
 // [SECTION] LabelShadow

@@ -60,6 +60,16 @@ private:
     int level_ = 0;
     float changeLeft_ = 0;
     bool changeUp_ = false;
+    // What the labels' texts were made from: they are made again only when one of these changes
+    struct Texts {
+        int level = -1;
+        bool up = false;
+        int debt = -1;
+        std::string language;
+        bool operator==(const Texts&) const = default;
+    };
+    Texts texts_;
+    bool textsSet_ = false;
 };
 
 // Squeezes the card face and back flat and open again, with a flash of light over them
@@ -128,6 +138,7 @@ public:
 
 private:
     std::vector<Ref<SpriteRenderer>> pool_;
+    size_t shown_ = 0;   // sprites switched on by the last LateUpdate (the pool's first ones)
 };
 
 // Keeps a shadow label under another one: the same text, dark, a little down and right

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <type_traits>
+#include <utility>
 
 #include "engine/core/HeadlessHost.h"
 #include "engine/core/Runtime.h"
@@ -291,4 +294,51 @@ TEST(RuntimeHooks, AHookAddedOnceRunsOnceAFrameAndOutlivesAReset) {
     again.Step();
     EXPECT_EQ(gOnceCalls, 2);
     EXPECT_TRUE(Runtime::Get().AddHookOnce(Runtime::Hook::Reset, CountOnce)) << "another hook is another place";
+}
+
+namespace {
+// Many classes, so lookups by type meet far more classes than a remembered answer has room for
+struct Mark {
+    virtual ~Mark() = default;
+    virtual int id() const = 0;
+};
+template <int N>
+struct Plain : Behaviour {};
+template <int N>
+struct Marked : Behaviour, Mark {
+    int id() const override { return N; }
+};
+
+template <int... N>
+void AddEach(std::vector<Ref<GameObject>>& objects, std::integer_sequence<int, N...>) {
+    auto add = [&](auto plain, auto marked) {
+        auto g = GameObject::Create("g" + std::to_string(objects.size()));
+        g->AddComponent<typename decltype(plain)::type>();
+        g->AddComponent<typename decltype(marked)::type>();
+        objects.push_back(g);
+    };
+    (add(std::type_identity<Plain<N>>{}, std::type_identity<Marked<N>>{}), ...);
+}
+} // namespace
+
+// A lookup by type answers for the class it meets, whatever other classes it met before: every
+// class twice over (the second time from what the first remembered)
+TEST_F(Lifecycle, GetComponentTellsEachOfManyClassesApartEveryTime) {
+    std::vector<Ref<GameObject>> objects;
+    AddEach(objects, std::make_integer_sequence<int, 100>{});
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t n = 0; n < objects.size(); ++n) {
+            SCOPED_TRACE(objects[n]->name);
+            const auto& components = objects[n]->components();   // Transform, Plain<N>, Marked<N>
+            ASSERT_EQ(components.size(), 3u);
+            const Mark* mark = ComponentCast<Mark>(components[2].get());
+            ASSERT_NE(mark, nullptr);
+            EXPECT_EQ(mark->id(), static_cast<int>(n));
+            EXPECT_EQ(ComponentCast<Mark>(components[1].get()), nullptr);
+            EXPECT_EQ(ComponentCast<Mark>(components[0].get()), nullptr);
+            EXPECT_EQ(objects[n]->GetComponent<Behaviour>().get(), components[1].get());
+            EXPECT_EQ(objects[n]->GetComponents<Behaviour>().size(), 2u);
+            EXPECT_EQ(objects[n]->GetComponent<Transform>().get(), components[0].get());
+        }
+    }
 }

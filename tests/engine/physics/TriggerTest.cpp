@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/engine/physics/PhysicsTestSupport.h"
 
 using namespace velmoro;
@@ -187,4 +189,41 @@ TEST(TriggerTest, TwoCollidersOfOneObjectNeverReportEachOther) {
     gate->transform().SetPosition({0, 0, 0.8f});
     host.Step();
     EXPECT_EQ(heard->entered, Strings{"Gate"});
+}
+
+// A gate moved through any of the objects above it (not through its own transform) is met where
+// it now is: a step after the move, the runner standing at the world's origin hears it
+TEST(TriggerTest, AGateMovedThroughItsParentsIsMetWhereItNowIs) {
+    struct Case {
+        const char* what;
+        std::function<void(Transform& track, Transform& section)> move;
+    } cases[] = {
+        // The section stands 5 m along the track and the gate 5 m further: 10 m from the runner
+        {"the track moves", [](Transform& track, Transform&) { track.SetPosition({0, 0, -10}); }},
+        {"the section moves", [](Transform&, Transform& section) { section.SetLocalPosition({0, 0, -5}); }},
+        {"the track shrinks", [](Transform& track, Transform&) { track.SetLocalScale({1, 1, 0.05f}); }},
+        {"the section turns", [](Transform&, Transform& section) { section.SetLocalEulerAngles({0, 180, 0}); }},
+        {"the section goes under a moved root",
+         [](Transform&, Transform& section) {
+             auto moved = GameObject::Create("Moved");
+             moved->transform().SetPosition({0, 0, -10});
+             section.SetParent(&moved->transform(), false);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PhysicsHost host;
+        auto track = GameObject::Create("Track");
+        auto section = GameObject::Create("Section", &track->transform());
+        section->transform().SetLocalPosition({0, 0, 5});
+        auto gate = Box("Gate", {0, 0, 0}, {2, 2, 0.2f}, true, &section->transform());
+        gate->transform().SetLocalPosition({0, 0, 5});
+        auto runner = Box("Runner", {0, 0, 0}, {2, 2, 2}, true);
+        auto probe = runner->AddComponent<TriggerProbe>();
+        host.Step(2);
+        ASSERT_TRUE(probe->entered.empty());
+        c.move(track->transform(), section->transform());
+        host.Step();
+        EXPECT_EQ(probe->entered, Strings{"Gate"});
+    }
 }

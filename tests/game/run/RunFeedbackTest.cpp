@@ -2,6 +2,9 @@
 
 #include "engine/anim/AudioDevice.h"
 #include "engine/anim/AudioSource.h"
+#include "engine/anim/ParticleSystem.h"
+#include "engine/anim/SpriteRenderer.h"
+#include "engine/core/HeadlessHost.h"
 #include "game/art/ArtNames.h"
 #include "engine/platform/Haptics.h"
 #include "engine/input/Input.h"
@@ -149,6 +152,12 @@ TEST_F(RunFeedbackTest, LanguageMotionAndTextSettingsAreSavedObeyedAtOnceAndSurv
     ui->RefreshGemCount();
     host.Step(60);
     EXPECT_EQ(GemLabel(), "12.345") << "the counter writes the number the German way";
+    EXPECT_EQ(Meter()->levelText->text.rfind("St. ", 0), 0u) << Meter()->levelText->text;
+    // The meter makes its label in the language in force, even one set without the panel
+    SetLanguage("fr");
+    host.Step();
+    EXPECT_EQ(Meter()->levelText->text.rfind("Niv. ", 0), 0u) << Meter()->levelText->text;
+    SetLanguage("de");
 
     auto bobs = FindObjectsOfType<FloatingTweener>();
     ASSERT_FALSE(bobs.empty());
@@ -263,6 +272,36 @@ TEST_F(RunFeedbackTest, TheMeterReadsBelowZeroAndShowsEachLevelChangeForAMoment)
         if (s.change) { EXPECT_EQ(meter->changeText->text, s.change); }
         host.Advance(LevelMeter::kChangeSeconds + 0.2);
         EXPECT_FALSE(meter->changeText->gameObject().activeSelf()) << "the change is shown for a moment only";
+    }
+}
+
+// A puff for each live particle and no more: as the count rises and falls, the puffs past it go off
+TEST(ParticleLookTest, ShowsOnePuffPerLiveParticle) {
+    HeadlessHost host;
+    auto emitter = GameObject::Create("Sparks");
+    auto system = emitter->AddComponent<ParticleSystem>();
+    system->playOnAwake = false;
+    system->emission.enabled = false;   // only what the steps emit
+    system->startLifetime = 1.0f;
+    auto look = emitter->AddComponent<ParticleLook>();
+    look->particles = system;
+    auto shown = [&] {
+        int n = 0;
+        for (auto& puff : emitter->GetComponentsInChildren<SpriteRenderer>()) n += puff->enabled() ? 1 : 0;
+        return n;
+    };
+    struct Step {
+        int emit;
+        double wait;
+        int shown;
+    } steps[] = {{6, 0, 6}, {0, 1.5, 0}, {3, 0, 3}, {4, 0, 7}, {0, 1.5, 0}, {2, 0, 2}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::Message() << "emit " << s.emit << ", wait " << s.wait);
+        system->Emit(s.emit);
+        host.Step();
+        if (s.wait > 0) host.Advance(s.wait);
+        EXPECT_EQ(system->particleCount(), s.shown);
+        EXPECT_EQ(shown(), s.shown);
     }
 }
 
