@@ -6,11 +6,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <limits>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "game/art/ArtBook.h"
 #include "engine/core/HeadlessHost.h"
@@ -40,6 +45,8 @@
 using namespace velmoro;
 
 namespace {
+
+constexpr int kLargeBlock = 256 * 1024;
 
 // SIGINT or SIGTERM asks the host to stop at the end of the current frame; the exit is then the
 // ordinary one (screenshots, scene dump, summary, store closed)
@@ -130,6 +137,11 @@ int OpenHost(Run& r) {
     // Our own handlers, not the window library's (which would turn them into a window close)
     setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
     CatchStopSignals();
+    // The store opens on its own thread while the window (or the clock) starts and the content is
+    // read: a new store waits on the disk (its file, its log and their folder synced), the window
+    // on the GL driver, and neither needs the other
+    const std::filesystem::path dataDir = c.dataDir.empty() ? SaveStore::DefaultDataDir() : std::filesystem::path(c.dataDir);
+    auto storeOpened = std::async(std::launch::async, [dataDir] { return SaveStore::Default().Open(dataDir); });
     // A window where there is a display (unless told --headless), else the virtual clock
     if (!opt.headless && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))) {
         WindowOptions wo;
@@ -143,8 +155,8 @@ int OpenHost(Run& r) {
     }
     opt.headless = !r.window;
     if (!r.window) r.host = std::make_unique<HeadlessHost>(opt.seed);
-    if (!SaveStore::Default().Open(c.dataDir.empty() ? SaveStore::DefaultDataDir() : std::filesystem::path(c.dataDir)))
-        return 1;
+    opt.contentLoaded = game::LoadContent();
+    if (!storeOpened.get() || !opt.contentLoaded) return 1;
     if (c.fresh) SaveStore::Default().Clear();
     if (r.replay && !session::RestoreStore(r.replay->header())) return 1;
     Reachability::SetForcedOffline(opt.offline);
@@ -270,6 +282,12 @@ int Finish(Run& r) {
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // Large blocks (pictures being painted, text surfaces, atlas uploads, synthesised sounds) go
+    // straight back to the system when freed. By default the threshold rises to the largest block
+    // freed so far, after which such blocks come from the heap and the freed space stays resident
+    mallopt(M_MMAP_THRESHOLD, kLargeBlock);
+#endif
     SystemPreferences::SetLocaleSource(SdlPreferredLocales);
     Run run;
     if (const int status = cli::Parse(argc, argv, run.c); status >= 0) return status;

@@ -10,7 +10,8 @@ every figure once per side, the two sides in turn, and the order flips from roun
 machine shared with other work slows both alike. Figures (medians over the rounds):
 
   - the Google benchmarks both builds have (median of each benchmark's run);
-  - headless: cost per frame of a bot stage, start-up to the first run frame, peak RSS;
+  - headless: cost per frame of a bot stage, start-up to the first run frame (a new store, and
+    again on the store the stage left), peak RSS;
   - window under a virtual display (xvfb-run) with software GL and two rasteriser threads: start-up
     to the first frame, frame median and p99 per view (run, result, trade, merge; pack without
     --quick), peak RSS;
@@ -126,6 +127,13 @@ def headless(side, work, tag):
     rss = peak_rss_mb(p.stderr)
     if rss:
         figures["headless peak RSS, one stage (MB)"] = rss
+    # Started again on the store the stage left: a first start makes the store (its file, log and
+    # folder synced to the disk), every later one opens it and syncs nothing before the first frame
+    p = sh([side["exe"], "--headless", "--bot", "--frames", "1500", "--frame-stats", "--data-dir", data,
+            "--log-level", "warn"], check=False)
+    views = frame_stats(p.stdout)
+    if p.returncode == 0 and "run" in views and "first at" in views["run"]:
+        figures["headless start-up, store made (ms)"] = views["run"]["first at"]
     return figures
 
 

@@ -47,20 +47,22 @@ using SpritePtr = std::shared_ptr<Sprite>;
 
 // A sound: mono float samples. Its samples may still be in the making on a worker (`pending`;
 // start-up leaves the sounds to one): length() and Ready() wait for them if need be, and Ready()
-// moves them in. The same samples whenever they are asked for, so nothing depends on the worker's pace.
+// takes the worker's buffer over (no copy: the music loop alone is 1.4 MB). The same samples
+// whenever they are asked for, so nothing depends on the worker's pace.
 struct AudioClip {
+    using Buffer = std::shared_ptr<std::vector<float>>;
     std::string name;
     int sampleRate = 44100;
     std::vector<float> samples;
-    std::shared_future<std::vector<float>> pending;
+    std::shared_future<Buffer> pending;   // each clip's own buffer: nothing else reads it
 
     float length() const {
-        const size_t n = pending.valid() ? pending.get().size() : samples.size();
+        const size_t n = pending.valid() ? pending.get()->size() : samples.size();
         return sampleRate > 0 ? static_cast<float>(n) / static_cast<float>(sampleRate) : 0.0f;
     }
     const std::vector<float>& Ready() {
         if (pending.valid()) {
-            samples = pending.get();
+            samples = std::move(*pending.get());
             pending = {};
         }
         return samples;

@@ -95,16 +95,26 @@ SDL_Surface* RenderBitmap(const std::string& line, int pixelHeight) {
 
 // [SECTION] TrueType
 
+// Two faces per font file, one for measuring (always kMeasureSize) and one for drawing, set to the
+// size asked for: every size opened on its own kept its own copy of the font's tables and shaping
+// caches (about 0.3 MB each, and the labels come in dozens of sizes). A drawn line is kept by the
+// renderer, so a size change (which empties that face's glyph cache) comes once per new line at most,
+// and measuring never empties the drawing face's cache.
+struct Face {
+    TTF_Font* font = nullptr;
+    int points = 0;
+};
+
 struct Book {
     bool tried = false;
     bool ok = false;
     float heightPerPoint = 1.0f;   // the font's line height per point of size
-    std::map<std::pair<std::string, int>, TTF_Font*> fonts;   // (file, point size)
-    std::unordered_map<std::string, float> widths;             // "font\nline" -> width / height
+    std::map<std::pair<std::string, bool>, Face> faces;   // by (file, measuring); null: it did not open
+    std::unordered_map<std::string, float> widths;         // "font\nline" -> width / height
 
     ~Book() {
-        for (auto& f : fonts)
-            if (f.second) TTF_CloseFont(f.second);
+        for (auto& f : faces)
+            if (f.second.font) TTF_CloseFont(f.second.font);
         if (ok) TTF_Quit();
     }
 };
@@ -121,13 +131,19 @@ std::string FileFor(const std::string& font) {
 
 TTF_Font* Open(const std::string& font, int pointSize) {
     Book& b = book();
-    auto key = std::make_pair(FileFor(font), pointSize);
-    auto it = b.fonts.find(key);
-    if (it != b.fonts.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(key.first.c_str(), pointSize);
-    if (!f && font != "") f = Open("", pointSize);
-    b.fonts[key] = f;
-    return f;
+    const auto key = std::make_pair(FileFor(font), pointSize == kMeasureSize);
+    auto it = b.faces.find(key);
+    if (it == b.faces.end()) {
+        Face face{TTF_OpenFont(key.first.c_str(), pointSize), pointSize};
+        it = b.faces.emplace(key, face).first;
+    }
+    Face& face = it->second;
+    if (!face.font) return font != "" ? Open("", pointSize) : nullptr;
+    if (face.points != pointSize) {
+        if (TTF_SetFontSize(face.font, pointSize) != 0) return nullptr;
+        face.points = pointSize;
+    }
+    return face.font;
 }
 
 bool EnsureTrueType() {
@@ -144,7 +160,7 @@ bool EnsureTrueType() {
         Log::Info("render: " + FileFor("") + " not found; using the built-in font");
         b.ok = false;
         TTF_Quit();
-        b.fonts.clear();
+        b.faces.clear();
         return false;
     }
     b.heightPerPoint = static_cast<float>(TTF_FontHeight(f)) / kMeasureSize;

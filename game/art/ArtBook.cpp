@@ -180,8 +180,8 @@ void PaintArtBook(ArtDetail detail) {
     constexpr auto kWorker = std::launch::async;
 #endif
     auto all = std::async(kWorker, [] {
-                   std::vector<std::vector<float>> made;
-                   for (auto& s : kSounds) made.push_back(s.synth());
+                   std::vector<AudioClip::Buffer> made;
+                   for (auto& s : kSounds) made.push_back(std::make_shared<std::vector<float>>(s.synth()));
                    return made;
                }).share();
     for (size_t i = 0; i < std::size(kSounds); ++i) {

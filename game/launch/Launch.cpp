@@ -32,6 +32,11 @@ std::shared_ptr<SimulatedAds>& Network() {
 
 } // namespace
 
+bool LoadContent() {
+    return LoadAdContent() && LoadCardContent() && CheckTradeContent(CardsContent()) && LoadTrackTemplates() &&
+           LoadMergeContent();
+}
+
 bool Setup(const LaunchOptions& options) {
     std::string adsError;
     auto adsSettings = ParseAdsSettings(options.ads, &adsError);
@@ -44,11 +49,7 @@ bool Setup(const LaunchOptions& options) {
     if (!SetupServices({options.consent, options.analytics, options.push, options.headless,
                         !options.headless && !options.bot}))
         return false;
-    if (!LoadAdContent()) return false;
-    if (!LoadCardContent()) return false;
-    if (!CheckTradeContent(CardsContent())) return false;
-    if (!LoadTrackTemplates()) return false;
-    if (!LoadMergeContent()) return false;
+    if (!options.contentLoaded && !LoadContent()) return false;
     RegisterLoadFailedPrefab();
     RegisterLoadingUIPrefab();
     // Each scene is built in the player's language, with their motion and text settings

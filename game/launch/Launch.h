@@ -22,12 +22,18 @@ struct LaunchOptions {
     std::string scene;          // go straight to this scene after start-up
     std::string screenshots;    // folder for PNGs (empty: none)
     uint64_t seed = 1;
+    bool contentLoaded = false;   // LoadContent has read the content already
     // When the process started, for the start-up figure of the summary (the executable makes its
     // options first thing)
     std::chrono::steady_clock::time_point launched = std::chrono::steady_clock::now();
 };
 
-// Registers the build order and templates; false (after error lines) when content is invalid
+// Reads and checks the content files (cards, tracks, merge sets, ad settings); false (after error
+// lines) when they are invalid. It needs nothing of the store or the services, so the executable
+// reads them while the store opens
+bool LoadContent();
+// Registers the build order and templates, reading the content first unless `contentLoaded`;
+// false (after error lines) when content is invalid
 bool Setup(const LaunchOptions& options);
 // True once the game has nothing more to do for this run (e.g. the stage count is reached)
 bool Finished();
