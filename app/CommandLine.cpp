@@ -23,7 +23,8 @@ namespace {
 // No flag takes a longer value (a path included): a 5 MB "number" is a mistake, refused before
 // anything reads it
 constexpr size_t kLongestValue = 4096;
-// --bot-first-drag-delay: long enough to read the drag hint, short of a stalled run
+// --bot-first-drag-delay and --bot-linger: long enough to read the drag hint or measure a screen,
+// short of a stalled run
 constexpr double kLongestDragDelay = 60;
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
@@ -133,6 +134,9 @@ void AddRunFlags(CLI::App& app, CommandLine& c) {
     app.add_option("--bot-first-drag-delay", c.bot.firstDragDelay,
                    "Real seconds the bot waits before its first drag of the first stage (the drag hint stays up)")
         ->transform(Checked("--bot-first-drag-delay", Seconds("--bot-first-drag-delay", kLongestDragDelay, "a number of seconds")));
+    app.add_option("--bot-linger", c.bot.linger,
+                   "Real seconds the bot looks at each stage result and card pack step before answering (to measure them)")
+        ->transform(Checked("--bot-linger", Seconds("--bot-linger", kLongestDragDelay, "a number of seconds")));
     text("--stats-file", c.statsFile, "With --bot: at exit, write the bot's figures (one JSON line per stage) to this file");
     app.add_option("--frames", c.frames, "Stop after N frames")
         ->transform(Checked("--frames", WholeNumber("--frames", std::numeric_limits<long long>::max())));

@@ -134,15 +134,21 @@ static void BM_DrawListBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawListBuild)->Unit(benchmark::kMicrosecond);
 
-static void BM_SoftwareFrame540x960(benchmark::State& state) {
+// The same frame again and again, every item drawn each time (the cost of a frame whose camera
+// moves); the still one draws it from the still layer once that is made (a frame that stands still)
+static void SoftwareFrame(benchmark::State& state, bool still) {
     HeadlessHost host;
     BuildRunLikeScene();
     host.Step(2);
     SoftwareRenderer renderer;
+    renderer.SetStillLayer(still);
     renderer.Render();   // pictures uploaded, text rendered once
     for (auto _ : state) benchmark::DoNotOptimize(renderer.Render().data());
 }
+static void BM_SoftwareFrame540x960(benchmark::State& state) { SoftwareFrame(state, false); }
 BENCHMARK(BM_SoftwareFrame540x960)->Unit(benchmark::kMillisecond);
+static void BM_SoftwareStillFrame540x960(benchmark::State& state) { SoftwareFrame(state, true); }
+BENCHMARK(BM_SoftwareStillFrame540x960)->Unit(benchmark::kMillisecond);
 
 static void BM_PaintArtBook(benchmark::State& state) {
     for (auto _ : state) {

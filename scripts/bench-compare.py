@@ -13,12 +13,13 @@ machine shared with other work slows both alike. Figures (medians over the round
   - headless: cost per frame of a bot stage, start-up to the first run frame (a new store, and
     again on the store the stage left), peak RSS;
   - window under a virtual display (xvfb-run) with software GL and two rasteriser threads: start-up
-    to the first frame, frame median and p99 per view (run, result, trade, merge; pack without
-    --quick), peak RSS;
+    to the first frame, frame median and p99 per view (run, result, pack, trade, merge; each on 300
+    frames or more where the build's bot lingers on the result and pack screens), peak RSS;
   - the stripped binary's size.
 
 One table: old, new, new/old, and "WORSE" where the new figure is more than 10 % worse (every
-figure here is better lower). --quick runs two rounds, briefer benchmarks and shorter window runs.
+figure here is better lower but the frame counts, which say what a view's figures rest on).
+--quick runs two rounds, briefer benchmarks and shorter window runs.
 """
 import argparse
 import json
@@ -137,18 +138,28 @@ def headless(side, work, tag):
     return figures
 
 
-def window(side, work, tag, args, gems=None):
+def lingers(side):
+    """Whether the bot of this build can be held on the result and pack screens (--bot-linger)"""
+    if "lingers" not in side:
+        side["lingers"] = "--bot-linger" in sh([side["exe"], "--help"], check=False).stdout
+    return side["lingers"]
+
+
+def window(side, work, tag, args, store=None):
     env = dict(os.environ, LP_NUM_THREADS="2", LIBGL_ALWAYS_SOFTWARE="1")
     env.pop("CI", None)
     data = os.path.join(work, "window-" + tag)
     shutil.rmtree(data, ignore_errors=True)
     start = ["--fresh"]
-    if gems is not None:
-        # The merge view: a store with gems, so the bot plays the board instead of leaving it
-        sh([side["exe"], "save", "set", "gems", str(gems), "--data-dir", data])
+    # A store set up with the game's own command: the merge view with gems, so the bot plays the
+    # board instead of leaving it; the pack view at a stage that offers the heads-up card pack
+    for key, value in (store or {}).items():
+        sh([side["exe"], "save", "set", key, str(value), "--data-dir", data])
         start = []
+    # The bot looks at each stage result and pack step for 8 real seconds: 300 frames and more
+    linger = ["--bot-linger", "8"] if lingers(side) else []
     p = sh(["xvfb-run", "-a", "-s", "-screen 0 720x1280x24", "/usr/bin/time", "-v", side["exe"], "--bot",
-            "--frame-stats", "--data-dir", data, "--log-level", "warn"] + start + args, env=env, check=False,
+            "--frame-stats", "--data-dir", data, "--log-level", "warn"] + linger + start + args, env=env, check=False,
            timeout=900)
     return p
 
@@ -166,16 +177,19 @@ def window_figures(side, work, tag, quick):
         if rss:
             figures["window peak RSS, %s stage%s (MB)" % (stages, "" if stages == "1" else "s")] = rss
         views = frame_stats(p.stdout)
-    for scene in ("TradeScene", "MergeScene"):
-        p = window(side, work, tag + "-" + scene, ["--scene", scene, "--seconds", "5" if quick else "8"],
-                   gems=5000 if scene == "MergeScene" else None)
+    seconds = "5" if quick else "8"
+    for scene, store, wanted in (("TradeScene", None, None), ("MergeScene", {"gems": 5000}, None),
+                                 ("GameScene", {"StageNum": 3}, "pack")):
+        args = ["--scene", scene, "--seconds", seconds if wanted is None else "20"]
+        p = window(side, work, tag + "-" + scene, args, store)
         # Each view from the run that saw the most of it
         for label, stats in frame_stats(p.stdout).items():
-            if stats.get("frames", 0) > views.get(label, {}).get("frames", 0):
+            if (wanted is None or label == wanted) and stats.get("frames", 0) > views.get(label, {}).get("frames", 0):
                 views[label] = stats
     for label, stats in views.items():
         if stats.get("frames", 0) < 30:
             continue   # a view passed through on the way elsewhere says nothing of its cost
+        figures["window %s frames measured" % label] = stats.get("frames")
         figures["window %s frame median (ms)" % label] = stats.get("median")
         figures["window %s frame p99 (ms)" % label] = stats.get("p99")
     return figures
@@ -249,7 +263,7 @@ def main():
         new = statistics.median(samples["new"][name]) if name in samples["new"] else None
         ratio = new / old if old and new is not None else None
         rows.append({"figure": name, "old": old, "new": new, "ratio": ratio,
-                     "worse": ratio is not None and ratio > WORSE})
+                     "worse": ratio is not None and ratio > WORSE and not name.endswith("frames measured")})
 
     os.makedirs(os.path.dirname(os.path.abspath(args.out)), exist_ok=True)
     with open(args.out, "w") as f:

@@ -6,9 +6,10 @@
 Runs BUILD/bench/velmoro_bench, then the game itself: a headless bot stage (speed against real
 time, peak RSS), and, where xvfb-run is found, each scene in a window on a virtual display with
 software GL (first frame, frame median and p99, draw calls, blended pixels, peak RSS). Writes every
-figure to the JSON file and prints one table. Each view's figures rest on 300 frames or more where
-the bot stays that long (the merge view's store starts with gems, so the bot plays the board the
-whole run). --smoke runs each benchmark briefly and the stage
+figure to the JSON file and prints one table. Each view's figures rest on 300 frames or more: the
+bot looks at each stage result and card pack step for LINGER_SECONDS before it answers, the merge
+view's store starts with gems, so the bot plays the board the whole run, and a view seen for fewer
+frames shows as a MISS of its frame count. --smoke runs each benchmark briefly and the stage
 only, to show they still run (no figure is judged then). A missed goal shows as "MISS" in the
 table, for a person to look at, and does not fail; a figure that could not be measured does (exit 1).
 """
@@ -29,12 +30,20 @@ BENCH_GOALS = {
     "BM_FrameOverhead/1000": ("ns_per_behaviour", "ns", 60.0, "le"),
     "BM_SaveInt": ("p999_us", "us", 500.0, "le"),
 }
-# Window runs: a bot playing from start-up (one stage: the run and its result; three with --full:
-# a trade and a card pack as well), then scenes reached straight with --scene
-WINDOW_SCENES = ["TradeScene", "MergeScene"]
-SCENE_MEDIAN_GOAL_MS = 8.0
-RUN_MEDIAN_GOAL_MS = 6.0
-RUN_P99_GOAL_MS = 10.0
+# Window runs: a bot playing from start-up (one stage: the run and its result; three with --full),
+# then scenes reached straight with --scene, each with the store it needs and the view it is for
+# (None: every view it shows)
+WINDOW_SCENES = [("TradeScene", None, None),
+                 # Gems the merge view's store starts with: the bot buys, merges and feeds with
+                 # them the whole time instead of leaving the board after a few frames
+                 ("MergeScene", {"gems": "5000"}, None),
+                 # A stage that offers the heads-up card pack, which the bot takes: the pack view
+                 ("GameScene", {"StageNum": "3"}, "pack")]
+PLAY_VIEWS = ["run", "result", "pack", "trade", "merge"]
+# Every view alike: software GL with two rasteriser threads, a 540x960 window
+VIEW_MEDIAN_GOAL_MS = 5.0
+VIEW_P99_GOAL_MS = 9.0
+VIEW_FRAMES_GOAL = 300
 WINDOW_RSS_GOAL_MB = 150.0
 HEADLESS_RSS_GOAL_MB = 20.0
 HEADLESS_SPEED_GOAL = 600.0
@@ -114,38 +123,43 @@ def parse_frame_stats(text):
     return scenes
 
 
-# Seconds of each scene reached straight: at 60 frames a second, 300 frames and more per view
+# Seconds of each scene reached straight, and real seconds the bot looks at a stage result or a card
+# pack step: at 60 frames a second (or 40 on a loaded machine), 300 frames and more per view
 SCENE_SECONDS = "8"
-# Gems the merge view's store starts with: the bot buys, merges and feeds with them the whole time
-# instead of leaving the board after a few frames
-MERGE_GEMS = "5000"
+LINGER_SECONDS = "8"
+# Seconds of the game clock for the pack run: the runner sets out, the bot takes the pack and looks
+# at each of its steps
+PACK_SECONDS = "20"
 
 
-def window_run(exe, work, name, args, gems=None):
+def window_run(exe, work, name, args, store=None):
     env = dict(os.environ, LP_NUM_THREADS="2")
     env.pop("CI", None)
     data = os.path.join(work, "window-" + name)
     start = ["--fresh"]
-    if gems is not None:
-        # A store of its own with the gems in it, made by the game's own store command
-        shutil.rmtree(data, ignore_errors=True)
-        rc, out, err = run([exe, "save", "set", "gems", gems, "--data-dir", data])
+    shutil.rmtree(data, ignore_errors=True)
+    for key, value in (store or {}).items():
+        # A store of its own with the value in it, made by the game's own store command
+        rc, out, err = run([exe, "save", "set", key, value, "--data-dir", data])
         if rc != 0:
             return rc, out, err
         start = []
     cmd = ["xvfb-run", "-a", "-s", "-screen 0 720x1280x24", "/usr/bin/time", "-v", exe, "--bot", "--frame-stats",
-           "--data-dir", data, "--log-level", "warn"] + start + args
+           "--bot-linger", LINGER_SECONDS, "--data-dir", data, "--log-level", "warn"] + start + args
     return run(cmd, env=env)
 
 
 def view_figures(views):
     figures = []
     for label, stats in views.items():
-        goal = RUN_MEDIAN_GOAL_MS if label == "run" else SCENE_MEDIAN_GOAL_MS
+        # The views of play; the start-up screens pass in a few seconds of their own pace
+        play = label in PLAY_VIEWS
+        figures.append({"name": "window %s frames" % label, "value": stats.get("frames"), "unit": "frames",
+                        "goal": VIEW_FRAMES_GOAL if play else None, "sense": "ge"})
         figures.append({"name": "window %s frame median" % label, "value": stats.get("median"), "unit": "ms",
-                        "goal": goal, "sense": "le"})
+                        "goal": VIEW_MEDIAN_GOAL_MS if play else None, "sense": "le"})
         figures.append({"name": "window %s frame p99" % label, "value": stats.get("p99"), "unit": "ms",
-                        "goal": RUN_P99_GOAL_MS if label == "run" else None, "sense": "le"})
+                        "goal": VIEW_P99_GOAL_MS if play else None, "sense": "le"})
         figures.append({"name": "window %s draw calls" % label, "value": stats.get("draw calls"), "unit": "per frame",
                         "goal": None})
         figures.append({"name": "window %s blended" % label, "value": stats.get("blended"), "unit": "screens",
@@ -168,9 +182,9 @@ def window_scenes(build, work, full):
                     "unit": "ms", "goal": None})
     figures.append({"name": "window peak RSS (%s stage%s)" % (stages, "s" if full else ""), "value": peak_rss_mb(err),
                     "unit": "MB", "goal": WINDOW_RSS_GOAL_MB, "sense": "le"})
-    for scene in WINDOW_SCENES:
-        rc, out, err = window_run(exe, work, scene, ["--scene", scene, "--seconds", SCENE_SECONDS],
-                                  gems=MERGE_GEMS if scene == "MergeScene" else None)
+    for scene, store, wanted in WINDOW_SCENES:
+        seconds = SCENE_SECONDS if wanted is None else PACK_SECONDS
+        rc, out, err = window_run(exe, work, scene, ["--scene", scene, "--seconds", seconds], store)
         if rc == 2 and "not a scene of the game" in err:
             continue   # not in this build of the game
         more = parse_frame_stats(out)
@@ -179,7 +193,7 @@ def window_scenes(build, work, full):
             continue
         # Each view from the run that saw the most of it (a stage run ends a frame into the trade)
         for label, stats in more.items():
-            if stats.get("frames", 0) > views.get(label, {}).get("frames", 0):
+            if (wanted is None or label == wanted) and stats.get("frames", 0) > views.get(label, {}).get("frames", 0):
                 views[label] = stats
     return figures + view_figures(views)
 

@@ -12,6 +12,7 @@ struct DrawCounts {
     int skipped = 0;             // items left out: off-screen, or under an opaque full-screen item
     double blendedPixels = 0;    // output pixels covered by blended items (an estimate from their bounds)
     double viewportPixels = 0;   // the game's viewport
+    int still = 0;               // items drawn as the still layer kept from an earlier frame
 };
 
 // Frame times and draw counts per view of the game ("run", "trade", ...), for the figures printed
@@ -24,14 +25,15 @@ public:
 
     void Add(const std::string& view, double frameMs, const DrawCounts& counts);
     // One line per view: "frame-stats: run frames 240, median 4.10 ms, p99 6.20 ms, draw calls 12,
-    // blended 1.85 screens, skipped 3, first at 512 ms"
+    // blended 1.85 screens, skipped 3, still 0, first at 512 ms" (still: items drawn as the still
+    // layer)
     std::vector<std::string> Lines() const;
 
 private:
     struct View {
         std::string name;
         std::vector<float> frameMs;
-        std::vector<int> drawCalls, skipped;
+        std::vector<int> drawCalls, skipped, still;
         std::vector<float> blendedScreens;
         double firstAtMs = 0;
     };

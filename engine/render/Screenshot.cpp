@@ -42,6 +42,10 @@ SoftwareRenderer::~SoftwareRenderer() = default;
 
 bool SoftwareRenderer::ok() const { return impl_->backend != nullptr; }
 
+void SoftwareRenderer::SetStillLayer(bool on) {
+    if (impl_->backend) impl_->backend->SetStillLayer(on);
+}
+
 const DrawCounts& SoftwareRenderer::lastCounts() const {
     static const DrawCounts none;
     return impl_->backend ? impl_->backend->lastCounts() : none;

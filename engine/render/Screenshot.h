@@ -37,6 +37,8 @@ public:
     const DrawList& drawList() const { return list_; }
     // What the backend did for the last Render (draw calls, items skipped, blended pixels)
     const DrawCounts& lastCounts() const;
+    // Off: each Render draws every item, none from the still layer (SdlBackend::SetStillLayer)
+    void SetStillLayer(bool on);
     // Writes the last rendered frame as a PNG; false (with an error line) if it cannot
     bool SavePng(const std::filesystem::path& path) const;
 

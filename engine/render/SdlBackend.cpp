@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -29,6 +30,13 @@ constexpr int kPageSize = 1024;
 constexpr int kMaxAtlased = 512;
 constexpr int kMaxPages = 12;
 constexpr int kPad = 2;   // edge pixels repeated round each region, so filtering never bleeds
+// The still layer (see Impl::Still) is made only when the items it would hold cost at least this
+// many screens of pixels (a blended pixel counting twice: it is read as well as written), as
+// drawing it costs about one; and it is made again for more items only for this many more
+constexpr double kStillWorth = 1.5;
+constexpr double kStillMore = 0.5;
+// A layer over a moving bottom item is itself a blended screen (about two), drawn on that item
+constexpr double kOverWorth = 3.0;
 
 int TextStep(float pixels) {
     for (int s : kTextSteps)
@@ -109,7 +117,36 @@ struct SdlBackend::Impl {
     std::vector<int> indices;
     std::vector<uint32_t> padded, shrunk;
 
+    // [SECTION] The still layer: the bottom of the picture that did not change, kept in a texture.
+    // When the first items of a frame (from the top-most screen cover up) are the same as the
+    // last frame's, they are drawn once into a target texture the size of the viewport, and while
+    // they stay the same each frame draws that texture, opaque, instead of them. A camera that
+    // moves, a picture painted again, a label or a colour that changes: each is a different item,
+    // so the layer ends before it (or is made again).
+    bool targets = false;   // the renderer draws into textures
+    struct Still {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        size_t from = 0;                  // the first item in it (the frame's cover or 0, or the one after)
+        bool over = false;                // it lies over the frame's first item, which is drawn each frame
+        std::vector<size_t> keys;         // the items in it, from `from` on
+    };
+    // Premultiplied "over": how a layer over a moving bottom item is drawn (invalid where the
+    // renderer has no such blending, as SDL's software one)
+    SDL_BlendMode overBlend = SDL_BLENDMODE_INVALID;
+    Still still;
+    double FillCost(const DrawList& list, size_t from, size_t to) const;
+    // Items [from, to) into the current target at (x, y), k pixels per screen unit
+    void DrawItems(const DrawList& list, size_t from, size_t to, int x, int y, float kx, float ky);
+    // Where this frame's drawing starts after the still layer: `from` when there is none to draw,
+    // else the first item not in it (the layer is then drawn into the viewport)
+    size_t DrawStill(const DrawList& list, size_t from, bool clear, const SDL_Rect& viewport, float kx, float ky);
+    std::vector<size_t> keys, lastKeys;   // this frame's items from the first drawn, and the last frame's
+    size_t lastFrom = 0;
+    int lastWidth = 0, lastHeight = 0;
+
     ~Impl() {
+        if (still.texture) SDL_DestroyTexture(still.texture);
         for (auto& set : pictures)
             for (auto& p : set)
                 if (p.second.own) SDL_DestroyTexture(p.second.own);
@@ -423,8 +460,20 @@ struct SdlBackend::Impl {
 SdlBackend::SdlBackend(SDL_Renderer* renderer) : impl_(std::make_unique<Impl>()) {
     impl_->renderer = renderer;
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) == 0 && info.max_texture_width > 0)
-        impl_->pageSize = std::min({kPageSize, info.max_texture_width, info.max_texture_height});
+    if (SDL_GetRendererInfo(renderer, &info) == 0) {
+        if (info.max_texture_width > 0)
+            impl_->pageSize = std::min({kPageSize, info.max_texture_width, info.max_texture_height});
+        impl_->targets = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+    }
+    // A texture that takes premultiplied blending shows the renderer has it
+    const SDL_BlendMode over =
+        SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                   SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    if (impl_->targets)
+        if (SDL_Texture* probe = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1, 1)) {
+            if (SDL_SetTextureBlendMode(probe, over) == 0) impl_->overBlend = over;
+            SDL_DestroyTexture(probe);
+        }
 }
 SdlBackend::~SdlBackend() = default;
 
@@ -434,6 +483,12 @@ size_t SdlBackend::cachedTextures() const { return impl_->pictures[kSmooth].size
 size_t SdlBackend::cachedTexts() const { return impl_->texts.size(); }
 size_t SdlBackend::atlasPages() const { return impl_->pages.size(); }
 const DrawCounts& SdlBackend::lastCounts() const { return impl_->counts; }
+size_t SdlBackend::stillItems() const { return impl_->still.keys.size(); }
+void SdlBackend::SetStillLayer(bool on) {
+    impl_->targets = on && impl_->targets;
+    impl_->still.keys.clear();
+}
+void SdlBackend::TargetsLost() { impl_->still.keys.clear(); }
 
 namespace {
 
@@ -510,6 +565,51 @@ double VisibleArea(const DrawList& list, const Rect& b) {
     return w > 0 && h > 0 ? w * h : 0.0;
 }
 
+// What an item puts on the screen, as one number: two items with the same key draw the same pixels
+// (the same triangles, colours and UVs, the same picture at the same version, the same text)
+size_t ItemKey(const DrawList& list, const DrawItem& item) {
+    auto bytes = [](const void* p, size_t n) {
+        return std::hash<std::string_view>{}(std::string_view(static_cast<const char*>(p), n));
+    };
+    size_t h = item.vertexCount ? bytes(&list.vertices[item.firstVertex], item.vertexCount * sizeof(DrawVertex)) : 0;
+    auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+    if (item.indexCount) mix(bytes(&list.indices[item.firstIndex], item.indexCount * sizeof(uint32_t)));
+    mix(static_cast<size_t>(item.kind) * 8 + static_cast<size_t>(item.layer));
+    if (const Texture* t = item.texture.get()) {
+        mix(reinterpret_cast<size_t>(t));
+        mix(t->version);
+        mix(static_cast<size_t>(t->width) << 32 | static_cast<size_t>(t->height) << 1 | (t->pixels.empty() ? 1 : 0));
+    }
+    if (item.kind == DrawKind::Text) {
+        mix(std::hash<std::string>{}(item.text));
+        mix(std::hash<std::string>{}(item.font));
+    }
+    return h;
+}
+
+} // namespace
+
+// Screens of pixels that items [from, to) fill, a blended one counting twice (a picture is opaque
+// if it was when it was last uploaded)
+double SdlBackend::Impl::FillCost(const DrawList& list, size_t from, size_t to) const {
+    auto opaquePicture = [this](const Texture* t) {
+        for (const auto& set : pictures)
+            if (auto it = set.find(t); it != set.end() && it->second.region.opaque) return true;
+        return false;
+    };
+    double pixels = 0;
+    for (size_t i = from; i < to; ++i) {
+        const DrawItem& item = list.items[i];
+        if (item.indexCount == 0) continue;
+        const bool blends = item.kind == DrawKind::Text || !OpaqueColours(list, item) ||
+                            (item.kind == DrawKind::Textured && !opaquePicture(item.texture.get()));
+        pixels += VisibleArea(list, item.bounds) * (blends ? 2.0 : 1.0);
+    }
+    return pixels / std::max(1.0f, list.screen.x * list.screen.y);
+}
+
+namespace {
+
 } // namespace
 
 // Everything under the top-most opaque item that fills the screen is hidden: drawing starts there
@@ -534,36 +634,142 @@ void SdlBackend::Draw(const DrawList& list, int x, int y, int width, int height,
     ++im.frame;
     SDL_Rect viewport{x, y, width, height};
     SDL_RenderSetClipRect(r, &viewport);
-    if (fill && TopCover(list, width, height) < 0) {
-        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(r, ToByte(list.clearColor.r), ToByte(list.clearColor.g), ToByte(list.clearColor.b), 255);
-        SDL_RenderFillRect(r, &viewport);
-    }
-
     // Screen space (y up, the game's screen size) to the viewport's output pixels
-    float kx = width / std::max(1.0f, list.screen.x), ky = height / std::max(1.0f, list.screen.y);
-    float screenH = list.screen.y;
+    const float kx = width / std::max(1.0f, list.screen.x), ky = height / std::max(1.0f, list.screen.y);
     im.batchTexture = nullptr;
     im.batchOpaque = false;
     im.counts = DrawCounts{};
     im.counts.viewportPixels = static_cast<double>(width) * height;
 
-    const size_t first = std::max<ptrdiff_t>(0, TopCover(list, width, height));
+    const ptrdiff_t cover = TopCover(list, width, height);
+    const size_t first = std::max<ptrdiff_t>(0, cover);
     im.counts.skipped = static_cast<int>(first);
+    const bool clear = fill && cover < 0;
+    const size_t from = im.targets ? im.DrawStill(list, first, clear, viewport, kx, ky) : first;
+    if (from == first && clear) {
+        // A clear of the whole target is much cheaper than a filled rect on a software GL
+        int ow = 0, oh = 0;
+        SDL_GetRendererOutputSize(r, &ow, &oh);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, ToByte(list.clearColor.r), ToByte(list.clearColor.g), ToByte(list.clearColor.b), 255);
+        if (x == 0 && y == 0 && width == ow && height == oh)
+            SDL_RenderClear(r);
+        else
+            SDL_RenderFillRect(r, &viewport);
+    }
+    im.DrawItems(list, from, list.items.size(), x, y, kx, ky);
+    SDL_RenderSetClipRect(r, nullptr);
+    if (im.frame % 60 == 0) im.Trim();
+}
 
-    for (size_t at = first; at < list.items.size(); ++at) {
+size_t SdlBackend::Impl::DrawStill(const DrawList& list, size_t from, bool clear, const SDL_Rect& viewport, float kx,
+                                   float ky) {
+    // The items from `from` on, and how many of them from `at` on are the same as the last frame's
+    keys.clear();
+    for (size_t i = from; i < list.items.size(); ++i) keys.push_back(ItemKey(list, list.items[i]));
+    const bool comparable = from == lastFrom && viewport.w == lastWidth && viewport.h == lastHeight;
+    auto sameFrom = [&](size_t at) {
+        size_t n = 0;
+        while (comparable && at + n < keys.size() && at + n < lastKeys.size() && keys[at + n] == lastKeys[at + n]) ++n;
+        return n;
+    };
+    const size_t same = sameFrom(0);
+    // The bottom item alone changed (a backdrop that scrolls under a still stage): the layer can
+    // hold what lies over it, with its coverage, drawn over it
+    const size_t above = same == 0 && overBlend != SDL_BLENDMODE_INVALID ? sameFrom(1) : 0;
+    std::swap(keys, lastKeys);
+    lastFrom = from;
+    lastWidth = viewport.w;
+    lastHeight = viewport.h;
+    const std::vector<size_t>& now = lastKeys;
+
+    // The layer as it stands, if this frame still holds what it holds where it held it
+    const size_t base = still.over ? 1 : 0;
+    size_t held = still.keys.size();
+    const bool valid = held > 0 && still.from == from + base && still.width == viewport.w &&
+                       still.height == viewport.h && base + held <= now.size() &&
+                       std::equal(still.keys.begin(), still.keys.end(), now.begin() + static_cast<std::ptrdiff_t>(base));
+    if (!valid) held = 0;
+    // Made (again) when more of the frame has stood still than it holds, and that is worth it
+    const bool over = same == 0 && above > 0;
+    const size_t start = over ? 1 : 0, run = over ? above : same;
+    const bool grows = held > 0 && still.over == over;
+    const double worth = grows ? kStillMore : over ? kOverWorth : kStillWorth;
+    if (run > (grows ? held : 0) && FillCost(list, from + start + (grows ? held : 0), from + start + run) >= worth) {
+        if (still.texture && (still.width != viewport.w || still.height != viewport.h)) {
+            SDL_DestroyTexture(still.texture);
+            still.texture = nullptr;
+        }
+        if (!still.texture) {
+            still.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, viewport.w,
+                                              viewport.h);
+            if (!still.texture) {
+                targets = false;   // this renderer cannot after all: every frame is drawn whole
+                still.keys.clear();
+                return from;
+            }
+            SDL_SetTextureScaleMode(still.texture, SDL_ScaleModeNearest);
+            still.width = viewport.w;
+            still.height = viewport.h;
+        }
+        SDL_SetRenderTarget(renderer, still.texture);
+        SDL_RenderSetClipRect(renderer, nullptr);
+        // Under a cover nothing of the clear shows; else the layer starts as the viewport would.
+        // A layer over the bottom item starts see-through: blending into it leaves each pixel's
+        // colour premultiplied by its coverage, which is how it is drawn over that item
+        if (clear || over) {
+            const Color c = over ? Color{0, 0, 0, 0} : list.clearColor;
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
+            SDL_RenderClear(renderer);
+        }
+        DrawItems(list, from + start, from + start + run, 0, 0, kx, ky);
+        SDL_SetRenderTarget(renderer, nullptr);
+        SDL_RenderSetClipRect(renderer, &viewport);
+        still.from = from + start;
+        still.over = over;
+        still.keys.assign(now.begin() + static_cast<std::ptrdiff_t>(start),
+                          now.begin() + static_cast<std::ptrdiff_t>(start + run));
+        held = run;
+    }
+    if (held == 0) {
+        still.keys.clear();
+        return from;
+    }
+    if (still.over) {
+        // The bottom item as it is now, then the layer over it
+        if (clear) {
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer, ToByte(list.clearColor.r), ToByte(list.clearColor.g),
+                                   ToByte(list.clearColor.b), 255);
+            SDL_RenderFillRect(renderer, &viewport);
+        }
+        DrawItems(list, from, from + 1, viewport.x, viewport.y, kx, ky);
+    }
+    SDL_SetTextureBlendMode(still.texture, still.over ? overBlend : SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer, still.texture, nullptr, &viewport);
+    ++counts.drawCalls;
+    ++counts.items;
+    if (still.over) counts.blendedPixels += static_cast<double>(viewport.w) * viewport.h;
+    counts.still = static_cast<int>(held);
+    return still.from + held;
+}
+
+void SdlBackend::Impl::DrawItems(const DrawList& list, size_t from, size_t to, int x, int y, float kx, float ky) {
+    const float screenH = list.screen.y;
+    for (size_t at = from; at < to; ++at) {
         const DrawItem& item = list.items[at];
         if (item.indexCount == 0) continue;
         if (!OnScreen(list, item.bounds)) {
-            ++im.counts.skipped;
+            ++counts.skipped;
             continue;
         }
         const Region* region = nullptr;
         if (item.kind == DrawKind::Textured) {
             const Read read = ReadFor(list, item, kx, ky);
-            region = im.PictureFor(item.texture, read.sampling, read.scale);
+            region = PictureFor(item.texture, read.sampling, read.scale);
         } else if (item.kind == DrawKind::Text) {
-            region = im.TextFor(item, item.bounds.height * ky, ReadFor(list, item, kx, ky).sampling);
+            region = TextFor(item, item.bounds.height * ky, ReadFor(list, item, kx, ky).sampling);
             if (!region) continue;
         }
         // Solid colours (and pictures without pixels) are drawn untextured: the cheapest pixels
@@ -571,12 +777,12 @@ void SdlBackend::Draw(const DrawList& list, int x, int y, int width, int height,
         bool solid = !region;
         SDL_Texture* texture = solid ? nullptr : region->texture;
         bool opaque = (solid || region->opaque) && OpaqueColours(list, item);
-        ++im.counts.items;
-        if (!opaque) im.counts.blendedPixels += VisibleArea(list, item.bounds) * kx * ky;
-        if (texture != im.batchTexture || opaque != im.batchOpaque) {
-            im.Flush();
-            im.batchTexture = texture;
-            im.batchOpaque = opaque;
+        ++counts.items;
+        if (!opaque) counts.blendedPixels += VisibleArea(list, item.bounds) * kx * ky;
+        if (texture != batchTexture || opaque != batchOpaque) {
+            Flush();
+            batchTexture = texture;
+            batchOpaque = opaque;
         }
         // The item's uv (origin bottom-left) into the region, in the texture's 0..1 with y down
         float u0 = 0, v0 = 0, uw = 1, vh = 1;
@@ -586,21 +792,21 @@ void SdlBackend::Draw(const DrawList& list, int x, int y, int width, int height,
             uw = static_cast<float>(region->rect.w) / region->textureWidth;
             vh = static_cast<float>(region->rect.h) / region->textureHeight;
         }
-        int base = static_cast<int>(im.vertices.size());
+        int base = static_cast<int>(vertices.size());
         for (uint32_t i = 0; i < item.vertexCount; ++i) {
             const DrawVertex& v = list.vertices[item.firstVertex + i];
             SDL_Vertex s;
             s.position = {x + v.position.x * kx, y + (screenH - v.position.y) * ky};
             s.color = {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)};
             s.tex_coord = {u0 + v.uv.x * uw, v0 + (1.0f - v.uv.y) * vh};
-            im.vertices.push_back(s);
+            vertices.push_back(s);
         }
         for (uint32_t i = 0; i < item.indexCount; ++i)
-            im.indices.push_back(base + static_cast<int>(list.indices[item.firstIndex + i]));
+            indices.push_back(base + static_cast<int>(list.indices[item.firstIndex + i]));
     }
-    im.Flush();
-    SDL_RenderSetClipRect(r, nullptr);
-    if (im.frame % 60 == 0) im.Trim();
+    Flush();
+    batchTexture = nullptr;
+    batchOpaque = false;
 }
 
 } // namespace velmoro

@@ -22,6 +22,7 @@ struct DrawCounts;
 // tinted by the vertex colours. Entries not drawn for a few seconds' worth of frames are dropped;
 // when the pages are full they are all cleared and refilled as items are drawn. Items entirely
 // off-screen, and everything under the top-most opaque item that fills the screen, are not drawn.
+// What stood still since the last frame may come from the still layer (below).
 // The backend never outlives its renderer.
 class SdlBackend {
 public:
@@ -31,8 +32,8 @@ public:
     SdlBackend& operator=(const SdlBackend&) = delete;
 
     // Draws the list into the viewport (output pixels, origin top-left, y down), first filling it
-    // with the list's clear colour unless the caller has already cleared to it (a full-window
-    // clear is much cheaper than a filled rect on a software GL); nothing is drawn outside it
+    // with the list's clear colour where no opaque full-screen item hides it (unless `fill` is
+    // false: the caller has cleared to it already); nothing is drawn outside it
     void Draw(const DrawList& list, int x, int y, int width, int height, bool fill = true);
     // The last item of the list that is opaque and fills the whole screen (what lies under it is
     // never seen, and a clear before it is wasted pixels), or -1
@@ -44,8 +45,18 @@ public:
     size_t cachedTextures() const;
     size_t cachedTexts() const;
     size_t atlasPages() const;
-    // What the last Draw did (calls, items, skipped items, blended pixels)
+    // What the last Draw did (calls, items, skipped items, blended pixels, items of the still layer)
     const DrawCounts& lastCounts() const;
+
+    // The still layer: the first items of a frame that are the same as the last frame's (the
+    // backdrop and the stage under a result panel's dim, say) are drawn once into a texture the
+    // size of the viewport, and that texture is drawn in their place while they stay the same. It
+    // is made only when they cost more pixels than drawing it does. Items it holds now (0: none).
+    size_t stillItems() const;
+    // Off: every frame is drawn item by item (on by default where the renderer draws into textures)
+    void SetStillLayer(bool on);
+    // The renderer lost the textures it draws into (a lost device): the layer is drawn again
+    void TargetsLost();
 
 private:
     struct Impl;

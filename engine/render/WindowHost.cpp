@@ -240,6 +240,10 @@ void WindowHost::HandleEvents() {
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT: closed_ = true; break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                if (impl_->backend) impl_->backend->TargetsLost();
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Application::RequestPause(true);
@@ -294,16 +298,13 @@ void WindowHost::Draw() {
     glm::ivec4 v = viewport();
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(r, &ow, &oh);
-    // Without bars the whole window is the game's: clear straight to the camera's background
-    bool bars = v.x > 0 || v.y > 0 || v.z < ow || v.w < oh;
-    Color bg = bars ? Color::black() : impl_->list.clearColor;
-    // An opaque picture over the whole game hides the clear: a screen of pixels saved on a software GL
-    if (bars || impl_->backend->TopCover(impl_->list, v.z, v.w) < 0) {
-        SDL_SetRenderDrawColor(r, static_cast<Uint8>(bg.r * 255.0f + 0.5f), static_cast<Uint8>(bg.g * 255.0f + 0.5f),
-                               static_cast<Uint8>(bg.b * 255.0f + 0.5f), 255);
+    // The bars round the game are black; the game's viewport the backend fills itself, where no
+    // opaque picture over the whole game (or the still layer) hides it
+    if (v.x > 0 || v.y > 0 || v.z < ow || v.w < oh) {
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
         SDL_RenderClear(r);
     }
-    impl_->backend->Draw(impl_->list, v.x, v.y, v.z, v.w, bars);
+    impl_->backend->Draw(impl_->list, v.x, v.y, v.z, v.w);
     if (impl_->screenshotPending) {
         impl_->screenshotPending = false;
         std::vector<uint32_t> pixels(static_cast<size_t>(v.z) * v.w);

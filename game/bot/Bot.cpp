@@ -7,6 +7,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Log.h"
+#include "engine/time/Time.h"
 #include "game/collection/GachaScript.h"
 #include "game/core/CardManager.h"
 #include "game/flow/InternetConnectionChecker.h"
@@ -42,6 +43,7 @@ struct State {
     int thinkIn = 0;
     bool answering = false;             // a panel waits for a tap that could not be made yet
     int answerFrames = 0;               // frames it has waited so far
+    float lingered = 0.0f;              // real seconds the current result or pack step has been looked at
     bool extraPackAsked = false;        // the showing of the reward panel whose offer was taken
     std::string tappedName;             // the last tap's button, until the frame after it
     bool tapJustSent = false;
@@ -85,6 +87,14 @@ Ref<Button> RunSceneAnswer(State& s) {
     if (s.options.cardPackButton && s.run.running() && !(s.cardPackTakenIn == s.run.stage()))
         if (auto b = FindButton(kCardPackButton)) return b;
     return {};
+}
+
+// The stage result and the steps of a card pack are looked at for `linger` seconds first
+bool Lingers(State& s, const Button& answer) {
+    const std::string& name = answer.gameObject().name;
+    if (name != "ContinueButton" && name != kOpenPackButton && name != "ClaimButton") return false;
+    s.lingered += Time::unscaledDeltaTime();
+    return s.lingered < s.options.linger;
 }
 
 // The pack on the screen: which cards its faces show (they are drawn before it is opened)
@@ -144,6 +154,11 @@ void PlayRunScene(State& s) {
     if (s.cooldown == 0 && (s.answering || --s.thinkIn <= 0)) {
         s.thinkIn = kThinkFrames;
         auto answer = RunSceneAnswer(s);
+        if (answer && Lingers(s, *answer)) {
+            s.answering = true;
+            s.finger.Release();
+            return;
+        }
         s.answering = bool(answer);
         if (!answer) s.answerFrames = 0;
         if (answer && ++s.answerFrames > kPatience) {
@@ -162,6 +177,7 @@ void PlayRunScene(State& s) {
             }
             if (Tap(s, *answer)) {
                 s.answering = false;
+                s.lingered = 0.0f;
                 s.answerFrames = 0;
                 if (answer->gameObject().name == kCardPackButton) s.cardPackTakenIn = s.run.stage();
                 if (answer->gameObject().name == kOpenPackButton) NotePack(s);

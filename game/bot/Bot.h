@@ -30,6 +30,9 @@ struct BotOptions {
     // Real seconds the finger waits at the first stage's start before it goes down, so the drag
     // hint can be seen (the screenshot run); 0: it goes down at once
     float firstDragDelay = 0.0f;
+    // Real seconds the bot looks at the stage result and at each step of a card pack before it
+    // answers them, so those screens stay up long enough to be measured; 0: it answers at once
+    float linger = 0.0f;
 };
 
 // The level meter at one point of a stage: the card level and the meter toward the next one

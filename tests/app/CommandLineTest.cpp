@@ -129,6 +129,7 @@ TEST_F(Velmoro, BadCountsAndScenesAreRefusedWithALineAndExitTwo) {
         {{"--bot-first-drag-delay", "nan"}, "--bot-first-drag-delay \"nan\": expected a number of seconds from 0 to 60"},
         {{"--bot-first-drag-delay", "-1"}, "--bot-first-drag-delay \"-1\": expected a number of seconds"},
         {{"--bot-first-drag-delay", "1e30"}, "--bot-first-drag-delay \"1e30\": expected a number of seconds"},
+        {{"--bot-linger", "-2"}, "--bot-linger \"-2\": expected a number of seconds from 0 to 60"},
         // Far more text than any value, refused before anything reads it
         {{"--frames", std::string(100000, '1')}, "--frames value of 100000 characters: expected at most 4096"},
         {{"--replay", "session.jsonl", "--bot"}, "--replay plays the recorded touches, so it cannot go with --bot"},

@@ -111,7 +111,7 @@ TEST(FrameStats, EachViewHasItsFramesPercentilesAndCountsInTheOrderItAppeared) {
     const std::vector<std::string> lines = stats.Lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].rfind("frame-stats: run frames 100, median 51.00 ms, p99 100.00 ms, draw calls 12, "
-                             "blended 1.00 screens, skipped 3, first at ",
+                             "blended 1.00 screens, skipped 3, still 0, first at ",
                              0),
               0u)
         << lines[0];

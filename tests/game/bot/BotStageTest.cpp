@@ -9,6 +9,7 @@
 
 #include "game/bot/Bot.h"
 #include "game/run/GameManager.h"
+#include "game/run/UIManager.h"
 #include "tests/game/bot/BotStageFixture.h"
 
 namespace velmoro::test {
@@ -117,4 +118,32 @@ TEST_F(BotTracks, BetterSkillsEndHigher) {
 }
 
 } // namespace
+} // namespace velmoro::test
+
+namespace velmoro::test {
+
+// The bot answers the stage result at once, or looks at it for the seconds it is told to first
+TEST_F(BotStageTest, LooksAtTheStageResultForItsLingerBeforeItGoesOn) {
+    auto resultUp = [] {
+        auto ui = UIManager::Instance();
+        return ui && ((ui->EngindUI && ui->EngindUI->activeInHierarchy()) ||
+                      (ui->EndingUITwo && ui->EndingUITwo->activeInHierarchy()));
+    };
+    for (float linger : {0.0f, 2.0f}) {
+        Fresh();
+        bot::BotOptions options;
+        options.linger = linger;
+        ASSERT_TRUE(PlayStage(0, options)) << linger;
+        ASSERT_TRUE(host.RunUntil(resultUp, 2000)) << linger;
+        int frames = 0;
+        while (resultUp() && frames < 1000) {
+            host.Step();
+            ++frames;
+        }
+        // The headless host's clock runs at 60 frames a second
+        EXPECT_GE(frames, static_cast<int>(linger * 60)) << linger;
+        EXPECT_LT(frames, static_cast<int>(linger * 60) + 60) << linger;
+    }
+}
+
 } // namespace velmoro::test
