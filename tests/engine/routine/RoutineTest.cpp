@@ -142,6 +142,24 @@ TEST_F(Routines, StopCoroutineAndStopAll) {
     EXPECT_EQ(owner->log.size(), 3u);
 }
 
+// Stopped through its starter while it first runs (before its first wait), a routine that is not
+// a member of the starter ends all the same
+namespace {
+Routine StopsItsStarter(Owner* starter, std::vector<std::string>* log) {
+    starter->StopAllCoroutines();
+    co_await NextFrame{};
+    log->push_back("went on");
+}
+} // namespace
+
+TEST_F(Routines, StopAllFromARoutinesFirstRunEndsIt) {
+    std::vector<std::string> log;
+    owner->StartCoroutine(StopsItsStarter(owner.get(), &log));
+    host.Step(2);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(Scheduler::Get().Count(), 0u);
+}
+
 TEST_F(Routines, LongChainsThatFinishAtOnceDoNotGrowTheStack) {
     int done = 0;
     owner->StartCoroutine(ManyInARow(100000, &done));
