@@ -174,7 +174,7 @@ int OpenHost(Run& r) {
         return 2;
     }
     // Names, sizes and sounds now; each picture is painted the first time it is drawn
-    art::PaintArtBook(art::ArtDetail::SizesOnly);
+    art::PaintArtBook(art::ArtDetail::SizesOnly, r.window ? art::SoundMaking::OnAWorker : art::SoundMaking::WhenPlayed);
     if (r.window) r.window->SetAds(std::dynamic_pointer_cast<SimulatedAds>(AdsSdk::Get()));
     // A player who closes every ad has no use for reward gates
     if (game::AdNetwork()) c.bot.rewardGates = game::AdNetwork()->settings().viewer != AdViewer::Close;

@@ -55,9 +55,10 @@ struct AudioClip {
     int sampleRate = 44100;
     std::vector<float> samples;
     std::shared_future<Buffer> pending;   // each clip's own buffer: nothing else reads it
+    size_t frames = 0;                    // while pending, the samples' count if known (else waited for)
 
     float length() const {
-        const size_t n = pending.valid() ? pending.get()->size() : samples.size();
+        const size_t n = !pending.valid() ? samples.size() : frames > 0 ? frames : pending.get()->size();
         return sampleRate > 0 ? static_cast<float>(n) / static_cast<float>(sampleRate) : 0.0f;
     }
     const std::vector<float>& Ready() {

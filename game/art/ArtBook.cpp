@@ -77,15 +77,22 @@ const std::vector<Page>& Pages() {
     return pages;
 }
 
+// Each sound with its length in seconds, which its synthesis allocates exactly (so a clip's length
+// is known before its samples are made; the catalogue test holds the two together)
 struct Sound {
     const char* name;
     std::vector<float> (*synth)();
+    float seconds;
 };
-const Sound kSounds[] = {{kSoundUp, SynthUp},           {kSoundDown, SynthDown},       {kSoundMoney, SynthMoney},
-                         {kSoundClap, SynthClap},       {kSoundGateGood, SynthGateGood}, {kSoundGateBad, SynthGateBad},
-                         {kSoundGem, SynthGem},         {kSoundTrap, SynthTrap},       {kSoundLevelUp, SynthLevelUp},
-                         {kSoundClick, SynthClick},     {kSoundReveal, SynthReveal},   {kSoundDeal, SynthDeal},
-                         {kSoundDeny, SynthDeny},       {kMusicLoop, SynthMusicLoop}};
+const Sound kSounds[] = {{kSoundUp, SynthUp, 0.55f},          {kSoundDown, SynthDown, 0.45f},
+                         {kSoundMoney, SynthMoney, 0.6f},     {kSoundClap, SynthClap, 0.95f},
+                         {kSoundGateGood, SynthGateGood, 0.3f}, {kSoundGateBad, SynthGateBad, 0.32f},
+                         {kSoundGem, SynthGem, 0.25f},        {kSoundTrap, SynthTrap, 0.4f},
+                         {kSoundLevelUp, SynthLevelUp, 0.9f}, {kSoundClick, SynthClick, 0.06f},
+                         {kSoundReveal, SynthReveal, 1.0f},   {kSoundDeal, SynthDeal, 0.6f},
+                         {kSoundDeny, SynthDeny, 0.45f},      {kMusicLoop, SynthMusicLoop, 12 * (60.0f / 90.0f)}};
+
+size_t Frames(const Sound& s) { return static_cast<size_t>(s.seconds * 44100); }
 
 const Page* FindPage(const std::string& name) {
     for (auto& p : Pages())
@@ -149,7 +156,7 @@ bool SynthesiseClip(const std::string& name, AudioClip& into) {
     return false;
 }
 
-void PaintArtBook(ArtDetail detail) {
+void PaintArtBook(ArtDetail detail, SoundMaking sounds) {
     Assets::SetPainter(&PaintTexture);
     for (auto& page : Pages()) {
         TexturePtr t = Assets::GetTexture(page.name, page.width, page.height);
@@ -171,6 +178,19 @@ void PaintArtBook(ArtDetail detail) {
         }
         return;
     }
+    if (sounds == SoundMaking::WhenPlayed) {
+        // Each its own when a device first plays it; its length is known before
+        for (const Sound& s : kSounds) {
+            AudioClipPtr c = Assets::GetClip(s.name);
+            c->sampleRate = 44100;
+            c->samples.clear();
+            c->frames = Frames(s);
+            c->pending = std::async(std::launch::deferred, [synth = s.synth] {
+                             return std::make_shared<std::vector<float>>(synth());
+                         }).share();
+        }
+        return;
+    }
     // All of them, the music loop last, on one worker: about 40 ms that the first frames need not
     // wait for. Each clip waits for the worker only when its length or samples are asked for. A
     // page built without threads makes them all when the first clip is asked for instead
@@ -188,6 +208,7 @@ void PaintArtBook(ArtDetail detail) {
         AudioClipPtr c = Assets::GetClip(kSounds[i].name);
         c->sampleRate = 44100;
         c->samples.clear();
+        c->frames = Frames(kSounds[i]);
         c->pending = std::async(std::launch::deferred, [all, i] { return all.get()[i]; }).share();
     }
 }

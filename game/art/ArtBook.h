@@ -15,13 +15,18 @@ enum class ArtDetail {
     SizesOnly,
 };
 
+// How the sounds of a SizesOnly book are made: all on a worker from start-up, for a host that plays
+// them; or each one the first time a device plays it, for a host that never does (headless: the
+// clips' lengths, which play times rest on, are known without the samples)
+enum class SoundMaking { OnAWorker, WhenPlayed };
+
 // Fills the asset store with every picture and sound of the catalogue (ArtNames.h), and registers
 // PaintTexture as the store's painter (the renderer paints a SizesOnly picture through it). A texture or
 // clip that already exists under a catalogue name (content referred to it first) is kept: its
 // pixels are filled in place and its version bumped, so sprites and materials holding it see the
 // new picture. Deterministic: the same bytes every time, whenever each picture is painted.
 // Cost (Full): about 0.2 s for the ~110 pictures, most of it the 56 character cards.
-void PaintArtBook(ArtDetail detail = ArtDetail::Full);
+void PaintArtBook(ArtDetail detail = ArtDetail::Full, SoundMaking sounds = SoundMaking::OnAWorker);
 
 // One catalogue picture or sound, made fresh into the given object; false for a name that is not
 // in the catalogue (the object is left alone)

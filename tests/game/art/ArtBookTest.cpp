@@ -87,26 +87,32 @@ TEST_F(ArtBookTest, PaintingIsDeterministicAndFillsExistingTexturesInPlace) {
 }
 
 TEST_F(ArtBookTest, SizesOnlyLeavesPixelsForLaterAndMakesTheSoundsOnTheSideAsAFullPaintingDoes) {
-    PaintArtBook(ArtDetail::SizesOnly);
-    TexturePtr card = Assets::FindTexture(PlayerCard(0, 0));
-    ASSERT_TRUE(card);
-    EXPECT_TRUE(card->pixels.empty());
-    EXPECT_GT(card->width, 0);
-    // Lengths are there whenever asked, and the samples, once waited for, are a full painting's
-    std::vector<float> lengths;
-    std::vector<std::vector<float>> made;
-    const std::vector<std::string> names = ClipCatalogue();
-    for (const std::string& n : names) {
-        AudioClipPtr c = Assets::FindClip(n);
-        lengths.push_back(c->length());
-        made.push_back(c->Ready());
-        EXPECT_EQ(c->length(), lengths.back()) << n;
-    }
-    Assets::Clear();
-    PaintArtBook();
-    for (size_t i = 0; i < made.size(); ++i) {
-        EXPECT_EQ(made[i], Assets::FindClip(names[i])->samples) << names[i];
-        EXPECT_GT(lengths[i], 0.0f) << names[i];
+    // On a worker, or each when first played: either way lengths are there whenever asked, the
+    // same before the samples are made as after, and the samples, once waited for, are a full
+    // painting's
+    for (SoundMaking sounds : {SoundMaking::OnAWorker, SoundMaking::WhenPlayed}) {
+        SCOPED_TRACE(sounds == SoundMaking::OnAWorker ? "on a worker" : "when played");
+        Assets::Clear();
+        PaintArtBook(ArtDetail::SizesOnly, sounds);
+        TexturePtr card = Assets::FindTexture(PlayerCard(0, 0));
+        ASSERT_TRUE(card);
+        EXPECT_TRUE(card->pixels.empty());
+        EXPECT_GT(card->width, 0);
+        std::vector<float> lengths;
+        std::vector<std::vector<float>> made;
+        const std::vector<std::string> names = ClipCatalogue();
+        for (const std::string& n : names) {
+            AudioClipPtr c = Assets::FindClip(n);
+            lengths.push_back(c->length());
+            made.push_back(c->Ready());
+            EXPECT_EQ(c->length(), lengths.back()) << n;
+        }
+        Assets::Clear();
+        PaintArtBook();
+        for (size_t i = 0; i < made.size(); ++i) {
+            EXPECT_EQ(made[i], Assets::FindClip(names[i])->samples) << names[i];
+            EXPECT_GT(lengths[i], 0.0f) << names[i];
+        }
     }
 }
 
