@@ -121,7 +121,10 @@ bench-compare: deps
 	@python3 scripts/bench-compare.py $(REV) --jobs $(JOBS) $(if $(QUICK),--quick)
 
 # The game and its tests for ARM64 in build/arm64 (Debian's aarch64 cross compiler, the target's
-# libraries from scripts/build-arm64-deps.sh), and the suite run under user-mode emulation
+# libraries from scripts/build-arm64-deps.sh), and the suite run under user-mode emulation. The
+# desktop build's optimisation without debug information (a third less compile time).
+# ARM64_TESTS="a_tests b_tests" builds and runs only those test binaries (CI on a small machine)
+ARM64_TESTS ?=
 ARM64_BUILD := build/arm64
 .PHONY: arm64 arm64-test
 
@@ -130,9 +133,10 @@ arm64:
 	@bash scripts/install-arm64-deps.sh
 	@JOBS=$(JOBS) bash scripts/build-arm64-deps.sh
 	@cmake -S . -B $(ARM64_BUILD) -DCMAKE_TOOLCHAIN_FILE=arm64/toolchain.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
 	  -DVELMORO_BUILD_BENCH=OFF $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache) >/dev/null
-	@cmake --build $(ARM64_BUILD) -j $(JOBS) -- --no-print-directory
+	@cmake --build $(ARM64_BUILD) -j $(JOBS) $(if $(ARM64_TESTS),--target velmoro $(ARM64_TESTS)) -- --no-print-directory
 
 # ... and one seeded bot game played by both builds, which must end the same (scripts/arm64-test.sh)
 arm64-test: arm64 build
-	@bash scripts/arm64-test.sh $(ARM64_BUILD) $(BUILD) $(JOBS)
+	@ARM64_TESTS="$(ARM64_TESTS)" bash scripts/arm64-test.sh $(ARM64_BUILD) $(BUILD) $(JOBS)

@@ -8,7 +8,10 @@ host=${2:-build/default}
 jobs=${3:-2}
 cd "$(dirname "$0")/.."
 
-bash scripts/test-summary.sh "$arm" "$jobs" || exit 1
+# ARM64_TESTS="a_tests b_tests": only those binaries' tests (the others may not be built)
+labels=""
+if [ -n "${ARM64_TESTS:-}" ]; then labels="^($(echo $ARM64_TESTS | tr ' ' '|'))\$"; fi
+TEST_LABELS=$labels bash scripts/test-summary.sh "$arm" "$jobs" || exit 1
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

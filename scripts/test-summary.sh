@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # `make test`: runs every test through ctest and prints one line per test binary, the output of
 # each failed test in full, ctest's own summary lines, and last a line "N passed, N failed".
-# Exits non-zero when any test failed or did not run.
+# Exits non-zero when any test failed or did not run. TEST_LABELS=REGEX runs only the tests whose
+# label (their binary's name) matches.
 set -uo pipefail
 build="${1:-build/default}"
 jobs="${2:-2}"
+select=()
+if [ -n "${TEST_LABELS:-}" ]; then select=(-L "$TEST_LABELS"); fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 # Which binary each test belongs to: ctest's listing names the command of every test
-ctest --test-dir "$build" --show-only=json-v1 >"$work/list.json" 2>"$work/list.err" || {
+ctest --test-dir "$build" "${select[@]}" --show-only=json-v1 >"$work/list.json" 2>"$work/list.err" || {
   cat "$work/list.err" >&2
   echo "test: ctest could not list the tests in $build" >&2
   exit 1
@@ -30,7 +33,7 @@ awk -v tree="$(cd "$build" && pwd)/" '
     print exe "\t" line; exe = ""
   }' "$work/list.json" >"$work/binaries.tsv"
 
-ctest --test-dir "$build" -j "$jobs" --output-junit "$work/junit.xml" >"$work/ctest.log" 2>&1
+ctest --test-dir "$build" "${select[@]}" -j "$jobs" --output-junit "$work/junit.xml" >"$work/ctest.log" 2>&1
 ctest_status=$?
 
 if [ ! -s "$work/junit.xml" ]; then

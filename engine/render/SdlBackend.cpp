@@ -498,11 +498,32 @@ bool OpaqueColours(const DrawList& list, const DrawItem& item) {
     return true;
 }
 
-// Two triangles over exactly the rect of its bounds, which take in the whole screen
+// Triangles that tile their bounds: each half of an axis-aligned cell, their areas adding up to the
+// bounds' (a picture repeated over the screen, as the patch of a backdrop's tiles)
+bool TilesBounds(const DrawList& list, const DrawItem& item) {
+    if (item.indexCount < 6 || item.indexCount % 3 != 0) return false;
+    double area = 0;
+    for (uint32_t t = 0; t < item.indexCount; t += 3) {
+        glm::vec2 p[3];
+        for (int k = 0; k < 3; ++k) p[k] = list.vertices[item.firstVertex + list.indices[item.firstIndex + t + k]].position;
+        // Two of its edges along the axes: one corner shares x with one neighbour and y with the other
+        bool cellHalf = false;
+        for (int k = 0; k < 3; ++k) {
+            const glm::vec2 a = p[k], b = p[(k + 1) % 3], c = p[(k + 2) % 3];
+            cellHalf |= (a.x == b.x && a.y == c.y) || (a.y == b.y && a.x == c.x);
+        }
+        if (!cellHalf) return false;
+        area += std::abs(static_cast<double>((p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y))) / 2;
+    }
+    const double bounds = static_cast<double>(item.bounds.width) * item.bounds.height;
+    return bounds > 0 && std::abs(area - bounds) <= 1e-5 * bounds;
+}
+
+// Two triangles over exactly the rect of its bounds (or tiles of it), which take in the whole screen
 bool CoversScreen(const DrawList& list, const DrawItem& item) {
     const Rect& b = item.bounds;
-    if (item.vertexCount != 4 || item.indexCount != 6) return false;
     if (b.x > 0 || b.y > 0 || b.x + b.width < list.screen.x || b.y + b.height < list.screen.y) return false;
+    if (item.vertexCount != 4 || item.indexCount != 6) return TilesBounds(list, item);
     int corners = 0;
     for (uint32_t i = 0; i < 4; ++i) {
         glm::vec2 p = list.vertices[item.firstVertex + i].position;

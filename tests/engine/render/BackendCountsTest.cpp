@@ -26,6 +26,7 @@ struct CoverCase {
     float alpha;
     uint32_t corner;    // one pixel of the cover's picture
     bool underDrawn;    // the panel under the cover still has to be drawn
+    bool tiled = false; // the picture repeats over the screen (a patch of tiles, not one quad)
 };
 
 } // namespace
@@ -39,6 +40,8 @@ TEST_F(RenderTest, ItemsUnderAnOpaqueFullScreenCoverAreNotDrawn) {
         {"OpaquePicture", true, 1.0f, 0xFF00FF00u, false},
         {"PictureWithASeeThroughPixel", true, 1.0f, 0x8000FF00u, true},
         {"OpaquePictureAtHalfAlpha", true, 0.5f, 0xFF00FF00u, true},
+        {"OpaquePictureInTiles", true, 1.0f, 0xFF00FF00u, false, true},
+        {"TilesWithASeeThroughPixel", true, 1.0f, 0x8000FF00u, true, true},
     };
     camera->gameObject().SetActive(false);
     for (const CoverCase& c : cases) {
@@ -50,6 +53,7 @@ TEST_F(RenderTest, ItemsUnderAnOpaqueFullScreenCoverAreNotDrawn) {
             auto raw = cover->gameObject().AddComponent<RawImage>();
             raw->texture = Swatch("cover", 0xFF00FF00u, c.corner);
             raw->color.a = c.alpha;
+            if (c.tiled) raw->uvRect = {0, 0, 2.0f, 3.5f};
         } else {
             cover->gameObject().AddComponent<Image>()->color = {0, 1, 0, c.alpha};
         }
