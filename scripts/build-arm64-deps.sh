@@ -24,19 +24,11 @@ for tool in aarch64-linux-gnu-g++ qemu-aarch64 tclsh dpkg-source apt-get flock s
 done
 [ -f /usr/src/googletest/CMakeLists.txt ] || { echo "build-arm64-deps: no /usr/src/googletest (run scripts/install-arm64-deps.sh)"; exit 1; }
 
-if [ -n "${VELMORO_ARM64_CACHE:-}" ]; then cache=$VELMORO_ARM64_CACHE
-elif [ "$(id -u)" -eq 0 ]; then cache=/var/cache/velmoro-arm64-deps
-else cache=${XDG_CACHE_HOME:-$HOME/.cache}/velmoro-arm64-deps
-fi
-mkdir -p "$cache"
-
-# The version apt-get source would unpack, read from the package lists (nothing is fetched)
-source_version() {
-  local dsc
-  dsc=$(apt-get source --print-uris -qq "$1" 2>/dev/null | awk '$2 ~ /\.dsc$/ && !n++ {print $2}')
-  [ -n "$dsc" ] || { echo "build-arm64-deps: no source package $1 (is deb-src enabled? scripts/install-arm64-deps.sh does it)" >&2; exit 1; }
-  echo "$dsc"
-}
+me=build-arm64-deps
+installer=scripts/install-arm64-deps.sh
+link_dir=build/arm64-deps
+source "$repo/scripts/deps-cache.sh"
+deps_cache velmoro-arm64-deps "${VELMORO_ARM64_CACHE:-}"
 
 # What the libraries are built with. A change here, or to how they are built (then raise the
 # revision), gives a new cache key
@@ -63,51 +55,13 @@ versions+=$'\n'"googletest $(dpkg-query -W -f='${Version}' googletest)"
 for p in "${packages[@]}"; do versions+=$'\n'$(source_version "$p"); done
 key=$(printf '%s\n' "$versions" "revision $revision" "${common_flags[*]}" "${sdl2_flags[*]}" "${freetype_flags[*]}" \
         "${sdl2_ttf_flags[*]}" "${sdl2_image_flags[*]}" "${gtest_flags[*]}" "${sqlite_flags[*]}" | sha256sum | cut -c1-16)
-root=$cache/$key
-src=$root/src
-prefix=$root/prefix
-mkdir -p "$root"
-
-# The toolchain file finds the libraries through this link, the libraries' own builds too
-link_prefix() {
-  mkdir -p "$repo/build/arm64-deps"
-  ln -sfn "$prefix" "$repo/build/arm64-deps/prefix"
-}
-
-if [ -f "$root/complete" ]; then
-  link_prefix
-  echo "build-arm64-deps: libraries cached in $root"
-  exit 0
-fi
-
-exec 9>"$root.lock"
-if ! flock -n 9; then
-  echo "build-arm64-deps: another build of $root is running; waiting for it"
-  flock 9
-fi
-if [ -f "$root/complete" ]; then
-  link_prefix
-  echo "build-arm64-deps: libraries cached in $root"
-  exit 0
-fi
+deps_open "$key"
 printf '%s\n' "$versions" >"$root/versions.txt"
-mkdir -p "$src" "$prefix/lib" "$prefix/include"
 link_prefix
 started=$SECONDS
 # Nothing from the host's pkg-config may reach a target build (it would name amd64 libraries)
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH=
 
-# The source tree of a Debian source package, unpacked once under $src
-source_tree() {
-  local pkg=$1 dir
-  dir=$(find "$src" -maxdepth 1 -type d -name "$pkg-[0-9]*" | head -n1)
-  if [ -z "$dir" ]; then
-    (cd "$src" && apt-get source -qq "$pkg" >/dev/null 2>&1) ||
-      { echo "build-arm64-deps: apt-get source $pkg failed (is deb-src enabled? scripts/install-arm64-deps.sh does it)" >&2; exit 1; }
-    dir=$(find "$src" -maxdepth 1 -type d -name "$pkg-[0-9]*" | head -n1)
-  fi
-  echo "$dir"
-}
 
 # Cross configure + build + install of a CMake project into $prefix
 cmake_build() {
@@ -120,12 +74,6 @@ cmake_build() {
     { echo "build-arm64-deps: $name failed; see $root/$name.log"; tail -n 20 "$root/$name.log"; exit 1; }
 }
 
-step() {   # step NAME: true when NAME still has to be built
-  [ -f "$root/$1.done" ] && return 1
-  echo "build-arm64-deps: building $1"
-  return 0
-}
-done_step() { touch "$root/$1.done"; }
 
 build_sdl2() {
   step sdl2 || return 0

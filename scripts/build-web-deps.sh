@@ -20,19 +20,11 @@ for tool in emcc emcmake tclsh dpkg-source apt-get flock sha256sum; do
   command -v "$tool" >/dev/null || { echo "build-web-deps: $tool is missing (run scripts/install-web-deps.sh)"; exit 1; }
 done
 
-if [ -n "${VELMORO_WEB_CACHE:-}" ]; then cache=$VELMORO_WEB_CACHE
-elif [ "$(id -u)" -eq 0 ]; then cache=/var/cache/velmoro-web-deps
-else cache=${XDG_CACHE_HOME:-$HOME/.cache}/velmoro-web-deps
-fi
-mkdir -p "$cache"
-
-# The version apt-get source would unpack, read from the package lists (nothing is fetched)
-source_version() {
-  local dsc
-  dsc=$(apt-get source --print-uris -qq "$1" 2>/dev/null | awk '$2 ~ /\.dsc$/ && !n++ {print $2}')
-  [ -n "$dsc" ] || { echo "build-web-deps: no source package $1 (is deb-src enabled? scripts/install-web-deps.sh does it)" >&2; exit 1; }
-  echo "$dsc"
-}
+me=build-web-deps
+installer=scripts/install-web-deps.sh
+link_dir=build/web-deps
+source "$repo/scripts/deps-cache.sh"
+deps_cache velmoro-web-deps "${VELMORO_WEB_CACHE:-}"
 
 # What the libraries are built with. A change here, or to how they are built (then raise the
 # revision), gives a new cache key
@@ -61,47 +53,10 @@ for p in "${packages[@]}"; do versions+=$'\n'$(source_version "$p"); done
 answers=$repo/web/sdl2-configure-answers.cmake
 key=$(printf '%s\n' "$versions" "revision $revision" "$EMCC_CFLAGS" "${common_flags[*]}" "${sdl2_flags[*]}" \
         "${freetype_flags[*]}" "$(cat "$freetype_modules")" "${sdl2_ttf_flags[*]}" "${sqlite_flags[*]}" | sha256sum | cut -c1-16)
-root=$cache/$key
-src=$root/src
-prefix=$root/prefix
-mkdir -p "$root"
-
-link_prefix() {
-  mkdir -p "$repo/build/web-deps"
-  ln -sfn "$prefix" "$repo/build/web-deps/prefix"
-}
-
-if [ -f "$root/complete" ]; then
-  link_prefix
-  echo "build-web-deps: libraries cached in $root"
-  exit 0
-fi
-
-exec 9>"$root.lock"
-if ! flock -n 9; then
-  echo "build-web-deps: another build of $root is running; waiting for it"
-  flock 9
-fi
-if [ -f "$root/complete" ]; then
-  link_prefix
-  echo "build-web-deps: libraries cached in $root"
-  exit 0
-fi
+deps_open "$key"
 printf '%s\n' "$versions" >"$root/versions.txt"
-mkdir -p "$src" "$prefix/lib" "$prefix/include"
 started=$SECONDS
 
-# The source tree of a Debian source package, unpacked once under $src
-source_tree() {
-  local pkg=$1 dir
-  dir=$(find "$src" -maxdepth 1 -type d -name "$pkg-[0-9]*" | head -n1)
-  if [ -z "$dir" ]; then
-    (cd "$src" && apt-get source -qq "$pkg" >/dev/null 2>&1) ||
-      { echo "build-web-deps: apt-get source $pkg failed (is deb-src enabled? scripts/install-web-deps.sh does it)" >&2; exit 1; }
-    dir=$(find "$src" -maxdepth 1 -type d -name "$pkg-[0-9]*" | head -n1)
-  fi
-  echo "$dir"
-}
 
 # emcmake configure + build + install of a CMake project into $prefix
 cmake_build() {
@@ -116,12 +71,6 @@ cmake_build() {
     { echo "build-web-deps: $name failed; see $root/$name.log"; tail -n 20 "$root/$name.log"; exit 1; }
 }
 
-step() {   # step NAME: true when NAME still has to be built
-  [ -f "$root/$1.done" ] && return 1
-  echo "build-web-deps: building $1"
-  return 0
-}
-done_step() { touch "$root/$1.done"; }
 
 build_sdl2() {
   step sdl2 || return 0
