@@ -129,7 +129,7 @@ struct SdlBackend::Impl {
         int width = 0, height = 0;
         size_t from = 0;                  // the first item in it (the frame's cover or 0, or the one after)
         bool over = false;                // it lies over the frame's first item, which is drawn each frame
-        std::vector<size_t> keys;         // the items in it, from `from` on
+        std::vector<uint64_t> keys;       // the items in it, from `from` on
     };
     // Premultiplied "over": how a layer over a moving bottom item is drawn (invalid where the
     // renderer has no such blending, as SDL's software one)
@@ -141,7 +141,7 @@ struct SdlBackend::Impl {
     // Where this frame's drawing starts after the still layer: `from` when there is none to draw,
     // else the first item not in it (the layer is then drawn into the viewport)
     size_t DrawStill(const DrawList& list, size_t from, bool clear, const SDL_Rect& viewport, float kx, float ky);
-    std::vector<size_t> keys, lastKeys;   // this frame's items from the first drawn, and the last frame's
+    std::vector<uint64_t> keys, lastKeys; // this frame's items from the first drawn, and the last frame's
     size_t lastFrom = 0;
     int lastWidth = 0, lastHeight = 0;
 
@@ -588,18 +588,19 @@ double VisibleArea(const DrawList& list, const Rect& b) {
 
 // What an item puts on the screen, as one number: two items with the same key draw the same pixels
 // (the same triangles, colours and UVs, the same picture at the same version, the same text)
-size_t ItemKey(const DrawList& list, const DrawItem& item) {
-    auto bytes = [](const void* p, size_t n) {
+// 64 bits on every target (the page's size_t has 32, too few for a key that must not collide)
+uint64_t ItemKey(const DrawList& list, const DrawItem& item) {
+    auto bytes = [](const void* p, size_t n) -> uint64_t {
         return std::hash<std::string_view>{}(std::string_view(static_cast<const char*>(p), n));
     };
-    size_t h = item.vertexCount ? bytes(&list.vertices[item.firstVertex], item.vertexCount * sizeof(DrawVertex)) : 0;
-    auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+    uint64_t h = item.vertexCount ? bytes(&list.vertices[item.firstVertex], item.vertexCount * sizeof(DrawVertex)) : 0;
+    auto mix = [&h](uint64_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
     if (item.indexCount) mix(bytes(&list.indices[item.firstIndex], item.indexCount * sizeof(uint32_t)));
     mix(static_cast<size_t>(item.kind) * 8 + static_cast<size_t>(item.layer));
     if (const Texture* t = item.texture.get()) {
-        mix(reinterpret_cast<size_t>(t));
+        mix(reinterpret_cast<uintptr_t>(t));
         mix(t->version);
-        mix(static_cast<size_t>(t->width) << 32 | static_cast<size_t>(t->height) << 1 | (t->pixels.empty() ? 1 : 0));
+        mix(static_cast<uint64_t>(t->width) << 32 | static_cast<uint64_t>(t->height) << 1 | (t->pixels.empty() ? 1 : 0));
     }
     if (item.kind == DrawKind::Text) {
         mix(std::hash<std::string>{}(item.text));
@@ -702,7 +703,7 @@ size_t SdlBackend::Impl::DrawStill(const DrawList& list, size_t from, bool clear
     lastFrom = from;
     lastWidth = viewport.w;
     lastHeight = viewport.h;
-    const std::vector<size_t>& now = lastKeys;
+    const std::vector<uint64_t>& now = lastKeys;
 
     // The layer as it stands, if this frame still holds what it holds where it held it
     const size_t base = still.over ? 1 : 0;
