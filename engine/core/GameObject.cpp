@@ -27,18 +27,6 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     Runtime::Get().Register(ref);
 }
 
-void GameObject::Visit(bool includeInactive, const std::function<bool(const GameObject&)>& f) const {
-    VisitImpl(includeInactive, f);
-}
-
-bool GameObject::VisitImpl(bool includeInactive, const std::function<bool(const GameObject&)>& f) const {
-    if (!includeInactive && !activeInHierarchy_) return true;
-    if (!f(*this)) return false;
-    for (Transform* c : transform_->children())
-        if (!c->gameObject().VisitImpl(includeInactive, f)) return false;
-    return true;
-}
-
 Ref<GameObject> GameObject::Find(const std::string& name) {
     for (auto& g : Runtime::Get().objects())
         if (g->activeInHierarchy_ && !g->destroyQueued_ && g->name == name) return Ref<GameObject>(g.get());

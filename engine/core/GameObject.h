@@ -60,19 +60,22 @@ public:
     template <class T>
     Ref<T> GetComponentInChildren(bool includeInactive = false) const {
         Ref<T> found;
-        Visit(includeInactive, [&](const GameObject& g) {
-            if (!found) found = g.GetComponent<T>();
+        auto look = [&](const GameObject& g) {
+            found = g.GetComponent<T>();
             return !found;
-        });
+        };
+        Visit(includeInactive, look);
         return found;
     }
     template <class T>
     std::vector<Ref<T>> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<Ref<T>> out;
-        Visit(includeInactive, [&](const GameObject& g) {
-            for (auto& r : g.GetComponents<T>()) out.push_back(r);
+        auto collect = [&](const GameObject& g) {
+            for (auto& c : g.components_)
+                if (auto* t = ComponentCast<T>(c.get())) out.emplace_back(t);
             return true;
-        });
+        };
+        Visit(includeInactive, collect);
         return out;
     }
     template <class T>
@@ -93,9 +96,16 @@ private:
     friend class Transform;
     GameObject() = default;
     void Attach(std::unique_ptr<Component> c);
-    // Calls f on this object and its descendants, depth first, while f returns true
-    void Visit(bool includeInactive, const std::function<bool(const GameObject&)>& f) const;
-    bool VisitImpl(bool includeInactive, const std::function<bool(const GameObject&)>& f) const;
+    // Calls f on this object and its descendants, depth first, while f returns true. A template,
+    // so the per-frame lookups call f directly rather than through a type-erased function.
+    template <class F>
+    bool Visit(bool includeInactive, F& f) const {
+        if (!includeInactive && !activeInHierarchy_) return true;
+        if (!f(*this)) return false;
+        for (Transform* c : transform_->children())
+            if (!c->gameObject().Visit(includeInactive, f)) return false;
+        return true;
+    }
 
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;

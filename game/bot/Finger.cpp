@@ -1,6 +1,8 @@
 #include "game/bot/Finger.h"
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/input/Input.h"
@@ -50,15 +52,32 @@ struct Remembered {
     int64_t searchedAt = 0;
 };
 
+// Names are looked up as they are written in the code, without making a string of each
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+
 template <class T>
-std::unordered_map<std::string, Remembered<T>>& Names() {
-    static std::unordered_map<std::string, Remembered<T>> names;
+using NameMap = std::unordered_map<std::string, Remembered<T>, NameHash, std::equal_to<>>;
+
+template <class T>
+NameMap<T>& Names() {
+    static NameMap<T> names;
     return names;
 }
 
+template <class T>
+Remembered<T>& Remember(std::string_view name) {
+    NameMap<T>& names = Names<T>();
+    auto it = names.find(name);
+    if (it == names.end()) it = names.emplace(std::string(name), Remembered<T>{}).first;
+    return it->second;
+}
+
 // The first object of that name, active or not
-Ref<GameObject> Named(const std::string& name) {
-    Remembered<GameObject>& r = Names<GameObject>()[name];
+Ref<GameObject> Named(std::string_view name) {
+    Remembered<GameObject>& r = Remember<GameObject>(name);
     if (!r.found && (r.searchedAt == 0 || Time::frameCount() - r.searchedAt >= kSearchAgain)) {
         r.searchedAt = std::max<int64_t>(Time::frameCount(), 1);
         for (const auto& g : AllGameObjects())
@@ -96,7 +115,7 @@ Ref<Button> FindButton(const std::string& name) {
     return Pressable(r.found);
 }
 
-bool IsUp(const std::string& panel) {
+bool IsUp(std::string_view panel) {
     auto root = Named(panel);
     return root && root->activeInHierarchy();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include <glm/glm.hpp>
 
@@ -48,7 +49,7 @@ Ref<Button> FindButton(const std::string& name);
 Ref<Button> PanelButton(const std::string& panel, const std::string& name = "");
 
 // True while the object named `panel` is shown
-bool IsUp(const std::string& panel);
+bool IsUp(std::string_view panel);
 
 // The look-ups above remember what they found by name (a search of every object, inactive ones
 // too), so asking every few frames costs no search; a name found nowhere is searched for again

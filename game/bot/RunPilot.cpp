@@ -195,6 +195,19 @@ void RunPilot::Measure() {
     for (const auto& gem : FindObjectsOfType<Gem>()) add(gem->gameObject(), PieceKind::Gem, 0);
 }
 
+const std::vector<RoadPiece>& RunPilot::Ahead(const RunnerView& runner, float horizon) {
+    ahead_.clear();
+    for (const Tracked& t : tracked_) {
+        const RoadPiece& piece = t.piece;
+        // What the plan would pass over: behind the body, or beyond what it sees
+        if (piece.at + piece.halfDepth + runner.halfDepth < runner.at || piece.at - runner.at > horizon) continue;
+        if (!t.object || !t.trigger || !t.trigger->isActiveAndEnabled()) continue;
+        ahead_.push_back(piece);
+        if (piece.kind == PieceKind::RewardGate) ahead_.back().x = MeasureX(piece, TriggerCentre(*t.trigger));
+    }
+    return ahead_;
+}
+
 void RunPilot::Report() {
     if (reported_ || !gm_ || !gm_->cardManager) return;
     reported_ = true;
@@ -217,6 +230,21 @@ std::optional<StageReport> RunPilot::TakeReport() {
     auto r = report_;
     report_.reset();
     return r;
+}
+
+float RunPilot::Plan(RunnerView runner, const Player& player, const BotOptions& options, float horizon, float gemDetour) {
+    if (auto body = player.GetComponentInChildren<BoxCollider>()) {
+        const glm::vec3 half = HalfSize(*body);
+        runner.halfWidth = half.x;
+        runner.halfDepth = half.z;
+    }
+    const float forward = std::max(player.follower->followSpeed, 1.0f);
+    runner.lateralPerAlong = options.maxDragPixels * player.touchSpeed / forward * kLateralMargin;
+    PlanOptions plan;
+    plan.rewardGates = options.rewardGates;
+    plan.horizon = horizon;
+    plan.gemDetour = gemDetour;
+    return PlanLane(runner, Ahead(runner, plan.horizon), plan);
 }
 
 void RunPilot::Steer(Finger& finger, const BotOptions& options) {
@@ -246,29 +274,9 @@ void RunPilot::Steer(Finger& finger, const BotOptions& options) {
         runner.left = player.left;
         runner.right = player.right;
     }
-    if (auto body = player.GetComponentInChildren<BoxCollider>()) {
-        const glm::vec3 half = HalfSize(*body);
-        runner.halfWidth = half.x;
-        runner.halfDepth = half.z;
-    }
-    const float forward = std::max(follower.followSpeed, 1.0f);
-    runner.lateralPerAlong = options.maxDragPixels * player.touchSpeed / forward * kLateralMargin;
-
-    ahead_.clear();
-    for (const Tracked& t : tracked_) {
-        if (!t.object || !t.trigger || !t.trigger->isActiveAndEnabled()) continue;
-        RoadPiece piece = t.piece;
-        if (piece.at + piece.halfDepth + runner.halfDepth < runner.at) continue;
-        if (piece.kind == PieceKind::RewardGate) piece.x = MeasureX(piece, TriggerCentre(*t.trigger));
-        ahead_.push_back(piece);
-    }
     const SkillTuning tuning = TuningOf(options.skill);
     if (--planIn_ <= 0) {
-        PlanOptions plan;
-        plan.rewardGates = options.rewardGates;
-        plan.horizon = tuning.horizon;
-        plan.gemDetour = tuning.gemDetour;
-        plannedX_ = still_ ? runner.x : PlanLane(runner, ahead_, plan);
+        plannedX_ = still_ ? runner.x : Plan(runner, player, options, tuning.horizon, tuning.gemDetour);
         planIn_ = tuning.reactionFrames;
     }
     const float error = plannedX_ - runner.x;

@@ -51,12 +51,18 @@ private:
     // The distance along the path nearest to p, and p's offset across the road there
     RoadPiece Project(glm::vec3 p) const;
     float MeasureX(const RoadPiece& piece, glm::vec3 p) const;
+    // The lane to steer for: the runner's body and sideways reach are looked up only here, on the
+    // frames a plan is made
+    float Plan(RunnerView runner, const Player& player, const BotOptions& options, float horizon, float gemDetour);
+    // The pieces the plan looks at: still there, active, not yet passed and within the horizon;
+    // reward gates measured where they stand now. Made only on the frames a plan is made.
+    const std::vector<RoadPiece>& Ahead(const RunnerView& runner, float horizon);
     void Report();
 
     Ref<GameManager> gm_;
     Ref<GameObject> map_;
     std::vector<Tracked> tracked_;
-    std::vector<RoadPiece> ahead_;   // reused every frame
+    std::vector<RoadPiece> ahead_;   // reused by every plan
     std::vector<glm::vec3> samples_;   // points of the path every kSampleStep
     int gemsAtStart_ = 0;
     int gemsSeen_ = 0;           // the followed stage's gems when last looked

@@ -19,8 +19,16 @@ struct Event {
     float halfDepth;
     float x = 0;                 // a row's chosen gate, a gem's place
     float lo = 0, hi = 0;        // an obstacle's forbidden lane (body edges included)
-    std::vector<RoadPiece> gates;   // a row's gates
+    size_t first = 0, last = 0;  // a row's gates, in the sorted gate list
+    size_t order = 0;            // place in the list before sorting: equal distances keep it
     float want = 0;
+};
+
+// The lists of one plan, kept between plans so planning a frame allocates nothing once they
+// have grown to the road's size
+struct Scratch {
+    std::vector<RoadPiece> gates;
+    std::vector<Event> events;
 };
 
 float Nearer(float target, float a, float b) { return std::fabs(a - target) <= std::fabs(b - target) ? a : b; }
@@ -35,10 +43,11 @@ float Dodge(const Event& e, float next, const RunnerView& r) {
 }
 
 // The gate of a row to aim at, given the lane that follows
-float ChooseGate(const Event& row, float next) {
+float ChooseGate(const Event& row, const std::vector<RoadPiece>& gates, float next) {
     float bestScore = -std::numeric_limits<float>::infinity();
     float bestX = next;
-    for (const RoadPiece& g : row.gates) {
+    for (size_t i = row.first; i < row.last; ++i) {
+        const RoadPiece& g = gates[i];
         const float score = g.kind == PieceKind::RewardGate ? kRewardScore : static_cast<float>(g.value);
         if (score > bestScore || (score == bestScore && std::fabs(g.x - next) < std::fabs(bestX - next))) {
             bestScore = score;
@@ -75,8 +84,11 @@ const char* BotSkillName(BotSkill skill) {
 
 float PlanLane(const RunnerView& runner, const std::vector<RoadPiece>& pieces, const PlanOptions& options) {
     // [SECTION] What lies ahead, as events in road order
-    std::vector<RoadPiece> gates;
-    std::vector<Event> events;
+    thread_local Scratch scratch;
+    std::vector<RoadPiece>& gates = scratch.gates;
+    std::vector<Event>& events = scratch.events;
+    gates.clear();
+    events.clear();
     for (const RoadPiece& p : pieces) {
         if (p.at + p.halfDepth + runner.halfDepth < runner.at) continue;   // behind the body
         if (p.at - runner.at > options.horizon) continue;
@@ -101,15 +113,19 @@ float PlanLane(const RunnerView& runner, const std::vector<RoadPiece>& pieces, c
     for (size_t i = 0; i < gates.size();) {
         Event row{EventKind::Row, gates[i].at, gates[i].halfDepth};
         size_t j = i;
-        for (; j < gates.size() && gates[j].at - gates[i].at < kRowSpread; ++j) {
-            row.gates.push_back(gates[j]);
+        for (; j < gates.size() && gates[j].at - gates[i].at < kRowSpread; ++j)
             row.halfDepth = std::max(row.halfDepth, gates[j].halfDepth);
-        }
-        events.push_back(std::move(row));
+        row.first = i;
+        row.last = j;
+        events.push_back(row);
         i = j;
     }
     if (events.empty()) return runner.x;
-    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.at < b.at; });
+    // In road order, equal distances in the order they were listed (a stable sort that needs no
+    // buffer of its own)
+    for (size_t k = 0; k < events.size(); ++k) events[k].order = k;
+    std::sort(events.begin(), events.end(),
+              [](const Event& a, const Event& b) { return a.at < b.at || (a.at == b.at && a.order < b.order); });
 
     // [SECTION] Backward: each event's lane given the lane after it (gems are decided below)
     const size_t n = events.size();
@@ -117,7 +133,7 @@ float PlanLane(const RunnerView& runner, const std::vector<RoadPiece>& pieces, c
         Event& e = events[k];
         const float next = k + 1 < n ? events[k + 1].want : runner.x;
         switch (e.kind) {
-        case EventKind::Row: e.want = ChooseGate(e, next); break;
+        case EventKind::Row: e.want = ChooseGate(e, gates, next); break;
         case EventKind::Obstacle: e.want = Dodge(e, next, runner); break;
         case EventKind::Gem: e.want = next; break;
         }

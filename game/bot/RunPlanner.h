@@ -63,7 +63,8 @@ struct PlanOptions {
 // gemDetour of sideways travel and leaves time to reach the next lane. With nothing ahead the
 // runner holds its lane. Pieces already behind the runner's body are ignored.
 //
-// Cost: sorts the pieces within the horizon; O(n log n) for n pieces ahead.
+// Cost: sorts the pieces within the horizon; O(n log n) for n pieces ahead. Its lists are kept
+// (one set per thread), so a plan allocates nothing once they have grown to the road.
 float PlanLane(const RunnerView& runner, const std::vector<RoadPiece>& pieces, const PlanOptions& options = {});
 
 } // namespace velmoro::bot

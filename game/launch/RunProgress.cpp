@@ -1,11 +1,14 @@
 #include "game/launch/RunProgress.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Screenshot.h"
+#include "engine/save/SaveStore.h"
 #include "engine/time/Time.h"
 #include "game/core/SaveKeys.h"
 #include "game/run/GameManager.h"
@@ -36,6 +39,12 @@ struct Progress {
     int track = -1;
     int level = 0;
     bool resultUp = false;
+    // The track's number is read from its map's name when the name changes
+    std::string trackName;
+    int trackOfName = -1;
+    // The store's commit count when the stage number was last read: it is read again only after
+    // a write
+    uint64_t lookedAtCommits = UINT64_MAX;
 };
 
 Progress& P() {
@@ -45,11 +54,15 @@ Progress& P() {
 
 double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
-int TrackOf(const GameManager& gm) {
+int TrackOf(Progress& p, const GameManager& gm) {
     if (!gm.CurrentMap) return -1;
     const std::string& name = gm.CurrentMap->name;
-    const size_t digits = name.find_first_of("0123456789");
-    return digits == std::string::npos ? -1 : std::atoi(name.c_str() + digits);
+    if (name != p.trackName) {
+        p.trackName = name;
+        const size_t digits = name.find_first_of("0123456789");
+        p.trackOfName = digits == std::string::npos ? -1 : std::atoi(name.c_str() + digits);
+    }
+    return p.trackOfName;
 }
 
 int CardsOwned() {
@@ -99,7 +112,7 @@ void Look() {
         if (auto* shots = ScreenshotRecorder::Active()) shots->Capture("stage-" + std::to_string(p.lastStageNum + 1));
     p.resultUp = resultUp;
     if (auto gm = GameManager::Instance()) {
-        p.track = TrackOf(*gm);
+        p.track = TrackOf(p, *gm);
         if (gm->cardManager && gm->imageNum >= 0 && gm->imageNum < static_cast<int>(gm->cardManager->cardDBs.size()))
             p.level = gm->cardManager->cardDBs[static_cast<size_t>(gm->imageNum)].currentCardLevel;
         running = gm->player && gm->player->IsStart && gm->player->follower && gm->player->follower->follow &&
@@ -108,6 +121,9 @@ void Look() {
     // The stage number moves on only from the stage's result (Continue, or a reward), after the
     // runner has stopped; while it runs the store is looked at twice a second, in case
     if (running && Time::frameCount() % kRunningLook != 0) return;
+    const uint64_t commits = SaveStore::Default().Commits();
+    if (commits == p.lookedAtCommits) return;
+    p.lookedAtCommits = commits;
     // A first run writes 0
     if (!SaveKeys::StageNum.Exists()) return;
     const int stageNum = SaveKeys::StageNum.Load();

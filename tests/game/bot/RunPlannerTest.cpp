@@ -69,6 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
              {Gem(190, -2), Gate(200, -10, 5), Gate(200, 10.5f, 15)}, true, 10.5f},
         Case{"a gem too close to reach is left", At(58, -10), {Gem(60, 0), Gate(200, -10, 5), Gate(200, 10.5f, 15)},
              true, 10.5f},
+        // Pieces at one distance keep the order they were listed in, so a plan never depends on how
+        // the sort breaks ties
+        Case{"of two gems at one distance, the one listed first", At(0, 0), {Gem(60, 6), Gem(60, -6)}, true, 6},
+        Case{"the same gems listed the other way round", At(0, 0), {Gem(60, -6), Gem(60, 6)}, true, -6},
         Case{"nothing ahead: the lane is held", At(500, 4), {Gate(150, -10, 5)}, true, 4}));
 
 } // namespace
