@@ -113,11 +113,8 @@ build_sqlite() {
   step sqlite || return 0
   # The amalgamation is generated from the full tree by the host's compiler (and tclsh), then
   # compiled alone by emcc
-  local dir gen=$root/build-sqlite-amalgamation
-  dir=$(source_tree sqlite3)
-  mkdir -p "$gen"
-  (cd "$gen" && "$dir/configure" --disable-tcl >"$root/sqlite.log" 2>&1 && make -j "$jobs" sqlite3.c >>"$root/sqlite.log" 2>&1) ||
-    { echo "build-web-deps: sqlite amalgamation failed; see $root/sqlite.log"; exit 1; }
+  local gen
+  gen=$(sqlite_amalgamation)
   emcc "${sqlite_flags[@]}" -c "$gen/sqlite3.c" -o "$gen/sqlite3.o" >>"$root/sqlite.log" 2>&1
   rm -f "$prefix/lib/libsqlite3.a"
   emar rcs "$prefix/lib/libsqlite3.a" "$gen/sqlite3.o"

@@ -70,3 +70,14 @@ step() {   # step NAME: true when NAME still has to be built
   return 0
 }
 done_step() { touch "$root/$1.done"; }
+
+# SQLite's amalgamation (sqlite3.c and its headers), generated once from the source package by the
+# host's compiler and tclsh; prints the folder it is in, for the target's compiler to build alone
+sqlite_amalgamation() {
+  local dir gen=$root/build-sqlite-amalgamation
+  dir=$(source_tree sqlite3)
+  mkdir -p "$gen"
+  (cd "$gen" && "$dir/configure" --disable-tcl >"$root/sqlite.log" 2>&1 && make -j "$jobs" sqlite3.c >>"$root/sqlite.log" 2>&1) ||
+    { echo "$me: sqlite amalgamation failed; see $root/sqlite.log" >&2; exit 1; }
+  echo "$gen"
+}
