@@ -29,6 +29,8 @@ void FrameStats::Add(const std::string& view, double frameMs, const DrawCounts& 
     it->drawCalls.push_back(counts.drawCalls);
     it->skipped.push_back(counts.skipped);
     it->still.push_back(counts.still);
+    it->trimmedScreens.push_back(
+        counts.viewportPixels > 0 ? static_cast<float>(counts.trimmedPixels / counts.viewportPixels) : 0.0f);
     it->blendedScreens.push_back(
         counts.viewportPixels > 0 ? static_cast<float>(counts.blendedPixels / counts.viewportPixels) : 0.0f);
 }
@@ -39,10 +41,10 @@ std::vector<std::string> FrameStats::Lines() const {
         char line[256];
         std::snprintf(line, sizeof line,
                       "frame-stats: %s frames %zu, median %.2f ms, p99 %.2f ms, draw calls %d, blended %.2f screens, "
-                      "skipped %d, still %d, first at %.0f ms",
+                      "skipped %d, still %d, trimmed %.2f screens, first at %.0f ms",
                       v.name.c_str(), v.frameMs.size(), Percentile(v.frameMs, 0.5), Percentile(v.frameMs, 0.99),
                       Percentile(v.drawCalls, 0.5), Percentile(v.blendedScreens, 0.5), Percentile(v.skipped, 0.5),
-                      Percentile(v.still, 0.5), v.firstAtMs);
+                      Percentile(v.still, 0.5), Percentile(v.trimmedScreens, 0.5), v.firstAtMs);
         out.emplace_back(line);
     }
     return out;

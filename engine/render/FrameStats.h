@@ -13,6 +13,7 @@ struct DrawCounts {
     double blendedPixels = 0;    // output pixels covered by blended items (an estimate from their bounds)
     double viewportPixels = 0;   // the game's viewport
     int still = 0;               // items drawn as the still layer kept from an earlier frame
+    double trimmedPixels = 0;    // output pixels of the bottom item left out: rows opaque items over it fill
 };
 
 // Frame times and draw counts per view of the game ("run", "trade", ...), for the figures printed
@@ -25,8 +26,8 @@ public:
 
     void Add(const std::string& view, double frameMs, const DrawCounts& counts);
     // One line per view: "frame-stats: run frames 240, median 4.10 ms, p99 6.20 ms, draw calls 12,
-    // blended 1.85 screens, skipped 3, still 0, first at 512 ms" (still: items drawn as the still
-    // layer)
+    // blended 1.85 screens, skipped 3, still 0, trimmed 0.45 screens, first at 512 ms" (still: items
+    // drawn as the still layer; trimmed: the bottom item's pixels left out under filled rows)
     std::vector<std::string> Lines() const;
 
 private:
@@ -34,7 +35,7 @@ private:
         std::string name;
         std::vector<float> frameMs;
         std::vector<int> drawCalls, skipped, still;
-        std::vector<float> blendedScreens;
+        std::vector<float> blendedScreens, trimmedScreens;
         double firstAtMs = 0;
     };
     Clock::time_point start_;

@@ -137,7 +137,18 @@ struct SdlBackend::Impl {
     Still still;
     double FillCost(const DrawList& list, size_t from, size_t to) const;
     // Items [from, to) into the current target at (x, y), k pixels per screen unit
-    void DrawItems(const DrawList& list, size_t from, size_t to, int x, int y, float kx, float ky);
+    // (the first of them, when openRows >= 0, only in that many rows from the top: see OpenRows)
+    void DrawItems(const DrawList& list, size_t from, size_t to, int x, int y, float kx, float ky, int openRows = -1);
+    // Output rows from the top of the viewport down to the band that opaque solid items from `from`
+    // on fill edge to edge from its bottom up (the viewport's height when there is no such band)
+    int OpenRows(const DrawList& list, size_t from, int width, int height, float kx, float ky);
+    SDL_Rect viewport{0, 0, 0, 0};   // where Draw draws now
+    struct Span {
+        float yMin, yMax;
+        glm::vec2 a, b, c;
+    };
+    std::vector<Span> spans, active;
+    std::vector<std::pair<float, float>> sections;
     // Where this frame's drawing starts after the still layer: `from` when there is none to draw,
     // else the first item not in it (the layer is then drawn into the viewport)
     size_t DrawStill(const DrawList& list, size_t from, bool clear, const SDL_Rect& viewport, float kx, float ky);
@@ -498,6 +509,13 @@ bool OpaqueColours(const DrawList& list, const DrawItem& item) {
     return true;
 }
 
+// Every vertex rounds to alpha 0: blended, the item leaves every pixel as it was
+bool Invisible(const DrawList& list, const DrawItem& item) {
+    for (uint32_t i = 0; i < item.vertexCount; ++i)
+        if (ToByte(list.vertices[item.firstVertex + i].color.a) != 0) return false;
+    return true;
+}
+
 // Triangles that tile their bounds: each half of an axis-aligned cell, their areas adding up to the
 // bounds' (a picture repeated over the screen, as the patch of a backdrop's tiles)
 bool TilesBounds(const DrawList& list, const DrawItem& item) {
@@ -507,10 +525,12 @@ bool TilesBounds(const DrawList& list, const DrawItem& item) {
         glm::vec2 p[3];
         for (int k = 0; k < 3; ++k) p[k] = list.vertices[item.firstVertex + list.indices[item.firstIndex + t + k]].position;
         // Two of its edges along the axes: one corner shares x with one neighbour and y with the other
+        // (within a thousandth of a unit: a cell cut at the screen's edge is placed by arithmetic)
+        auto same = [](float u, float v) { return std::abs(u - v) <= 1e-3f; };
         bool cellHalf = false;
         for (int k = 0; k < 3; ++k) {
             const glm::vec2 a = p[k], b = p[(k + 1) % 3], c = p[(k + 2) % 3];
-            cellHalf |= (a.x == b.x && a.y == c.y) || (a.y == b.y && a.x == c.x);
+            cellHalf |= (same(a.x, b.x) && same(a.y, c.y)) || (same(a.y, b.y) && same(a.x, c.x));
         }
         if (!cellHalf) return false;
         area += std::abs(static_cast<double>((p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y))) / 2;
@@ -679,7 +699,11 @@ void SdlBackend::Draw(const DrawList& list, int x, int y, int width, int height,
         else
             SDL_RenderFillRect(r, &viewport);
     }
-    im.DrawItems(list, from, list.items.size(), x, y, kx, ky);
+    // The bottom item (a backdrop) is drawn only above the rows the items over it fill, opaque,
+    // edge to edge (the road, from the bottom of the screen up)
+    const int open = cover >= 0 && from == first ? im.OpenRows(list, first + 1, width, height, kx, ky) : height;
+    im.viewport = viewport;
+    im.DrawItems(list, from, list.items.size(), x, y, kx, ky, open < height ? open : -1);
     SDL_RenderSetClipRect(r, nullptr);
     if (im.frame % 60 == 0) im.Trim();
 }
@@ -777,12 +801,78 @@ size_t SdlBackend::Impl::DrawStill(const DrawList& list, size_t from, bool clear
     return still.from + held;
 }
 
-void SdlBackend::Impl::DrawItems(const DrawList& list, size_t from, size_t to, int x, int y, float kx, float ky) {
+int SdlBackend::Impl::OpenRows(const DrawList& list, size_t from, int width, int height, float kx, float ky) {
+    const float screenH = list.screen.y;
+    // The rasteriser fills a pixel whose centre a triangle holds, and triangles that share an edge
+    // leave no centre between them: a row whose width the triangles' sections cover is filled
+    spans.clear();
+    for (size_t i = from; i < list.items.size(); ++i) {
+        const DrawItem& item = list.items[i];
+        if (item.kind != DrawKind::Solid || item.indexCount < 3 || !OpaqueColours(list, item)) continue;
+        if (item.bounds.y > screenH - 0.5f / ky || item.bounds.y + item.bounds.height < 0) continue;
+        for (uint32_t t = 0; t + 2 < item.indexCount; t += 3) {
+            const glm::vec2 a = list.vertices[item.firstVertex + list.indices[item.firstIndex + t]].position;
+            const glm::vec2 b = list.vertices[item.firstVertex + list.indices[item.firstIndex + t + 1]].position;
+            const glm::vec2 c = list.vertices[item.firstVertex + list.indices[item.firstIndex + t + 2]].position;
+            spans.push_back({std::min({a.y, b.y, c.y}), std::max({a.y, b.y, c.y}), a, b, c});
+        }
+    }
+    if (spans.empty()) return height;
+    const float screenW = static_cast<float>(width) / kx;
+    std::sort(spans.begin(), spans.end(), [](const Span& l, const Span& r) { return l.yMin < r.yMin; });
+    active.clear();
+    size_t next = 0;
+    // Whether the sections at height y join up over the whole width
+    auto filled = [&](float y) {
+        while (next < spans.size() && spans[next].yMin <= y) active.push_back(spans[next++]);
+        std::erase_if(active, [y](const Span& s) { return s.yMax < y; });
+        sections.clear();
+        for (const Span& s : active) {
+            float lo = 1e30f, hi = -1e30f;
+            auto edge = [&](glm::vec2 p, glm::vec2 q) {
+                // An edge two triangles share is cut at the same x by both, whichever way round
+                if (q.y < p.y || (q.y == p.y && q.x < p.x)) std::swap(p, q);
+                if (p.y <= y && q.y >= y) {
+                    lo = std::min(lo, p.y == q.y ? p.x : p.x + (q.x - p.x) * (y - p.y) / (q.y - p.y));
+                    hi = std::max(hi, p.y == q.y ? q.x : p.x + (q.x - p.x) * (y - p.y) / (q.y - p.y));
+                }
+            };
+            edge(s.a, s.b);
+            edge(s.b, s.c);
+            edge(s.c, s.a);
+            if (hi > lo) sections.emplace_back(lo, hi);
+        }
+        std::sort(sections.begin(), sections.end());
+        float reach = 0;
+        for (const auto& [lo, hi] : sections) {
+            if (lo > reach) return false;
+            reach = std::max(reach, hi);
+            if (reach >= screenW) return true;
+        }
+        return false;
+    };
+    // A row is filled when the sections along both its edges reach over the whole screen: its
+    // pixels' centres have half a pixel to spare at the sides, so no rounding of the rasteriser's
+    // leaves one of them open
+    int top = height;   // the highest filled row of the band from the bottom up
+    bool below = filled(0.0f);
+    for (int row = height - 1; row >= 0 && below; --row) {
+        const bool above = filled(screenH - static_cast<float>(row) / ky);
+        if (!above) break;
+        top = row;
+        below = above;
+    }
+    counts.trimmedPixels = static_cast<double>(width) * (height - top);
+    return top;
+}
+
+void SdlBackend::Impl::DrawItems(const DrawList& list, size_t from, size_t to, int x, int y, float kx, float ky,
+                                 int openRows) {
     const float screenH = list.screen.y;
     for (size_t at = from; at < to; ++at) {
         const DrawItem& item = list.items[at];
         if (item.indexCount == 0) continue;
-        if (!OnScreen(list, item.bounds)) {
+        if (!OnScreen(list, item.bounds) || Invisible(list, item)) {
             ++counts.skipped;
             continue;
         }
@@ -825,6 +915,14 @@ void SdlBackend::Impl::DrawItems(const DrawList& list, size_t from, size_t to, i
         }
         for (uint32_t i = 0; i < item.indexCount; ++i)
             indices.push_back(base + static_cast<int>(list.indices[item.firstIndex + i]));
+        if (at == from && openRows >= 0) {
+            // The bottom item alone, clipped to the rows over the filled band (the same triangles,
+            // so the same pixels where it shows)
+            const SDL_Rect open{viewport.x, viewport.y, viewport.w, openRows};
+            SDL_RenderSetClipRect(renderer, &open);
+            Flush();
+            SDL_RenderSetClipRect(renderer, &viewport);
+        }
     }
     Flush();
     batchTexture = nullptr;

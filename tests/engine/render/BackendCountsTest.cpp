@@ -27,6 +27,7 @@ struct CoverCase {
     uint32_t corner;    // one pixel of the cover's picture
     bool underDrawn;    // the panel under the cover still has to be drawn
     bool tiled = false; // the picture repeats over the screen (a patch of tiles, not one quad)
+    float scroll = 0;   // the tiles' offset (the cells cut at the screen's edges fall between units)
 };
 
 } // namespace
@@ -42,6 +43,7 @@ TEST_F(RenderTest, ItemsUnderAnOpaqueFullScreenCoverAreNotDrawn) {
         {"OpaquePictureAtHalfAlpha", true, 0.5f, 0xFF00FF00u, true},
         {"OpaquePictureInTiles", true, 1.0f, 0xFF00FF00u, false, true},
         {"TilesWithASeeThroughPixel", true, 1.0f, 0x8000FF00u, true, true},
+        {"OpaquePictureInScrolledTiles", true, 1.0f, 0xFF00FF00u, false, true, 0.3713f},
     };
     camera->gameObject().SetActive(false);
     for (const CoverCase& c : cases) {
@@ -53,7 +55,7 @@ TEST_F(RenderTest, ItemsUnderAnOpaqueFullScreenCoverAreNotDrawn) {
             auto raw = cover->gameObject().AddComponent<RawImage>();
             raw->texture = Swatch("cover", 0xFF00FF00u, c.corner);
             raw->color.a = c.alpha;
-            if (c.tiled) raw->uvRect = {0, 0, 2.0f, 3.5f};
+            if (c.tiled) raw->uvRect = {c.scroll, 0.7f * c.scroll, 2.0f, 3.5f};
         } else {
             cover->gameObject().AddComponent<Image>()->color = {0, 1, 0, c.alpha};
         }
@@ -115,7 +117,7 @@ TEST(FrameStats, EachViewHasItsFramesPercentilesAndCountsInTheOrderItAppeared) {
     const std::vector<std::string> lines = stats.Lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].rfind("frame-stats: run frames 100, median 51.00 ms, p99 100.00 ms, draw calls 12, "
-                             "blended 1.00 screens, skipped 3, still 0, first at ",
+                             "blended 1.00 screens, skipped 3, still 0, trimmed 0.00 screens, first at ",
                              0),
               0u)
         << lines[0];
@@ -146,4 +148,74 @@ TEST_F(RenderTest, FlatPictureDrawnAtHalfSizeAveragesItsPixelsWithoutDarkeningEd
     const uint32_t edge = at(271);     // texels 100 (red) and 101 (clear): red at half alpha over white
     EXPECT_GE(edge & 0xFF, 250u);
     EXPECT_NEAR(static_cast<int>(edge >> 8 & 0xFF), 128, 4);
+}
+
+// A full-screen opaque picture under panels at the bottom of the screen: the picture is drawn only
+// above the rows the opaque panels fill from edge to edge, and every pixel it shows is still there
+TEST_F(RenderTest, TheBottomItemIsLeftOutUnderRowsThatOpaquePanelsFill) {
+    struct Panel {
+        float x, y, w, h;   // from the screen's bottom-left
+        float alpha = 1.0f;
+    };
+    struct BandCase {
+        const char* name;
+        std::vector<Panel> panels;
+        int rows;   // output rows (of 960) left out at the bottom
+        int open;   // a pixel of the bottom row where the picture shows (-1: none)
+    };
+    const BandCase cases[] = {
+        {"OneWidePanel", {{0, 0, 1080, 600}}, 300, -1},
+        {"TwoHalvesThatMeet", {{0, 0, 540, 600}, {540, 0, 540, 400}}, 200, -1},
+        {"ShortOfTheLeftEdge", {{10, 0, 1070, 600}}, 0, 2},
+        {"ShortOfTheBottom", {{0, 10, 1080, 600}}, 0, 270},
+        {"SeeThrough", {{0, 0, 1080, 600, 0.5f}}, 0, -1},
+        {"AGapBetweenHalves", {{0, 0, 500, 600}, {540, 0, 540, 600}}, 0, 260},
+    };
+    const uint32_t backColour = 0xFFFF0000u, panelColour = 0xFF00FF00u;
+    camera->gameObject().SetActive(false);
+    for (const BandCase& c : cases) {
+        auto canvas = MakeScreenCanvas("Canvas");
+        auto back = MakeRect("Back", canvas->transform(), {0, 0}, {1080, 1920})->gameObject().AddComponent<RawImage>();
+        back->texture = Swatch("back", backColour, backColour);
+        for (const Panel& p : c.panels) {
+            const glm::vec2 centre(p.x + p.w / 2 - 540, p.y + p.h / 2 - 960);
+            MakeRect("Panel", canvas->transform(), centre, {p.w, p.h})->gameObject().AddComponent<Image>()->color = {0, 1, 0, p.alpha};
+        }
+        host.Step();
+
+        SoftwareRenderer renderer;
+        const std::vector<uint32_t> pixels = renderer.Render();
+        EXPECT_DOUBLE_EQ(renderer.lastCounts().trimmedPixels, 540.0 * c.rows) << c.name;
+        auto at = [&](int x, int row) { return pixels[static_cast<size_t>(row) * 540u + static_cast<size_t>(x)]; };
+        if (c.rows > 0) {
+            EXPECT_EQ(at(538, 959 - c.rows), backColour) << c.name << ": just above the band";
+            EXPECT_EQ(at(538, 960 - c.rows), panelColour) << c.name << ": the band's top row";
+        }
+        if (c.open >= 0) {
+            EXPECT_EQ(at(c.open, 959), backColour) << c.name << ": through the opening";
+        }
+        EXPECT_EQ(at(530, 50), backColour) << c.name;
+        Destroy(Ref<GameObject>(&canvas->gameObject()));
+        host.Step();
+    }
+}
+
+// Items whose colours are all at alpha 0 (a faded confetti burst, a hidden panel) change no pixel
+// and are not drawn; alpha just above 0 still is
+TEST_F(RenderTest, ItemsAtAlphaZeroAreNotDrawn) {
+    camera->gameObject().SetActive(false);
+    for (const float alpha : {0.0f, 0.001f, 0.01f}) {
+        auto canvas = MakeScreenCanvas("Canvas");
+        MakeRect("Under", canvas->transform(), {0, 0}, {400, 400})->gameObject().AddComponent<Image>()->color = {1, 0, 0, 1};
+        MakeRect("Faded", canvas->transform(), {0, 0}, {1080, 1920})->gameObject().AddComponent<Image>()->color = {0, 1, 0, alpha};
+        host.Step();
+
+        SoftwareRenderer renderer;
+        renderer.Render();
+        const bool shows = alpha >= 0.5f / 255.0f;
+        EXPECT_EQ(renderer.lastCounts().items, shows ? 2 : 1) << alpha;
+        EXPECT_EQ(renderer.lastCounts().blendedPixels >= renderer.lastCounts().viewportPixels, shows) << alpha;
+        Destroy(Ref<GameObject>(&canvas->gameObject()));
+        host.Step();
+    }
 }
