@@ -71,22 +71,30 @@ struct ScratchVertex {
     Color color;
 };
 
-// A path's ribbon sampled in world space: rows across the path, grouped into stripe bands
+// A path's ribbon sampled in world space: rows across the path at an even spacing fine enough to
+// stand for the curve, and how far the ribbon strays where a straight chord replaces rows. The
+// rows form a tree of chords: the whole path is the root chord; a chord's split row is the one
+// that strays farthest from it (by `deviation`, at either edge), and splits it into two chords.
+// A frame walks the tree and keeps a row only where its view needs it (DrawGround.cpp).
 struct RibbonRows {
+    static constexpr uint32_t kNone = UINT32_MAX;
     std::vector<glm::vec3> points;   // what the rows were sampled from
     SplineType type = SplineType::Centripetal;
     glm::mat4 placement{1.0f};
-    float stripe = 0;
+    float reach = 0;   // the ribbon's half width, kerbs included: where deviations are measured
     struct Row {
         glm::vec3 position;
         glm::vec3 right;
+        float deviation = 0;   // as a chord's split row: the most any row of the chord strays from it
+        std::array<uint32_t, 2> split{kNone, kNone};   // the split rows of the two chords it makes
     };
-    std::vector<Row> rows;
-    // Each band's first row of its own; a band is drawn from the row before it (the previous band's
-    // last, so neighbours share an edge) to the row before the next band's start
-    std::vector<uint32_t> bandStart;
-    std::vector<glm::vec3> bandMiddle;
+    std::vector<Row> rows;   // row k lies k * spacing along the path, the last at its end
+    float spacing = 1;
+    float length = 0;
+    uint32_t root = kNone;   // the whole path's split row
     uint64_t lastBuild = 0;
+
+    float DistanceOf(uint32_t k) const { return k + 1 == rows.size() ? length : static_cast<float>(k) * spacing; }
 };
 
 struct SortKey {
@@ -155,7 +163,12 @@ private:
     void Particles(const ParticleSystem& ps);
 
     // [SECTION] The ground pass: track ribbons (DrawGround.cpp)
-    const RibbonRows& RowsOf(const SplinePath& path, float stripe);
+    const RibbonRows& RowsOf(const SplinePath& path, float reach);
+    // The rows of a chord that this view needs, appended to ribbonRows_ (whose last is the chord's first)
+    void KeepRows(const RibbonRows& rows, uint32_t from, uint32_t to, uint32_t split);
+    // The ribbon from distance d0 to d1 along the kept rows, into ribbonLine_: the rows kept between
+    // them, and rows at d0 and d1 on the chords through them
+    void RibbonLine(const RibbonRows& rows, float d0, float d1);
     void Ribbon(const SplinePath& path);
 
     // [SECTION] 3D text (DrawWorld.cpp)
@@ -202,6 +215,10 @@ private:
     std::vector<float> ucuts_, vcuts_;
     std::vector<LineBox> lines_;
     std::vector<SortKey> keys_;
+    std::vector<uint32_t> ribbonRows_;
+    std::vector<std::array<uint32_t, 3>> ribbonChords_;
+    std::vector<RibbonRows::Row> ribbonLine_;
+    std::vector<glm::vec2> ribbonRuns_;
 };
 
 } // namespace drawing

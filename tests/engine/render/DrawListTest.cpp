@@ -1,4 +1,6 @@
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include "RenderTestScene.h"
 
@@ -143,6 +145,120 @@ TEST_F(RenderTest, TrackRibbonRunningUnderTheCameraIsCutAtTheNearPlane) {
 
     style->visible = false;
     EXPECT_EQ(Build().IndexOf("Track"), -1);
+}
+
+namespace {
+
+// The colour of the top-most item of `object` over a screen point (an alpha 0 colour where none is)
+Color ColourAt(const DrawList& list, const std::string& object, glm::vec2 p) {
+    Color top{0, 0, 0, 0};
+    for (const DrawItem& item : list.items)
+        if (item.object == object && Covers(list, item, p)) top = item.color;
+    return top;
+}
+
+} // namespace
+
+TEST_F(RenderTest, RibbonOnABendKeepsItsShapeWithinAPixel) {
+    // A bend to the right of radius about 40 in front of the camera, then a straight run
+    auto track = GameObject::Create("Track");
+    auto path = track->AddComponent<SplinePath>();
+    path->SetPoints({{0, 0, -20}, {0, 0, 10}, {12, 0, 38}, {40, 0, 50}, {90, 0, 50}});
+    auto style = track->AddComponent<PathRibbon>();
+    style->width = 8;
+    style->edgeWidth = 1;
+    style->edgeColor = {0.2f, 0.2f, 0.6f, 1};
+    host.Step();
+    DrawList list = Build();
+
+    const float half = style->width * 0.5f, reach = half + style->edgeWidth;
+    const Color none{0, 0, 0, 0};
+    int looked = 0;
+    for (float d = 0; d < path->length(); d += 0.5f) {
+        SplineSample at = path->Evaluate(d);
+        if (camera->WorldToScreenPoint(at.position).z < 3) continue;
+        for (float side : {-1.0f, 1.0f})
+            // Each line along the ribbon (the outer and the inner edge of a kerb) as the true curve
+            // has it: a pixel to either side of it, square to it on screen, the colours must be
+            // the ones on that side
+            for (float offset : {reach, half}) {
+                auto line = [&](float dd) {
+                    SplineSample s = path->Evaluate(dd);
+                    return ScreenPoint(s.position + s.right * (side * offset));
+                };
+                glm::vec2 p = line(d), along = glm::normalize(line(d + 0.05f) - line(d - 0.05f));
+                glm::vec2 normal{-along.y, along.x};
+                if (glm::dot(normal, ScreenPoint(at.position) - p) < 0) normal = -normal;   // toward the middle
+                if (p.x < 2 || p.y < 2 || p.x > 1078 || p.y > 1918) continue;
+                Color inside = ColourAt(list, "Track", p + normal), outside = ColourAt(list, "Track", p - normal);
+                if (offset == reach) {
+                    EXPECT_EQ(inside, style->edgeColor) << "inside the outer edge at " << d << ", side " << side;
+                    EXPECT_EQ(outside, none) << "outside the outer edge at " << d << ", side " << side;
+                } else {
+                    EXPECT_TRUE(inside == style->color || inside == style->stripeColor) << "road at " << d << ", side " << side;
+                    EXPECT_EQ(outside, style->edgeColor) << "kerb at " << d << ", side " << side;
+                }
+                ++looked;
+            }
+    }
+    EXPECT_GT(looked, 200);
+}
+
+TEST_F(RenderTest, RibbonOnAStraightPathHasOneQuadPerStripe) {
+    auto track = GameObject::Create("Track");
+    track->AddComponent<SplinePath>()->SetPoints({{0, 0, -4}, {3, 0, 30}, {6, 0, 64}, {10, 0, 109.33f}});
+    auto style = track->AddComponent<PathRibbon>();
+    style->width = 8;
+    style->edgeWidth = 1;
+    host.Step();
+
+    DrawList list = Build();
+    auto items = list.ItemsOf("Track");
+    ASSERT_GT(items.size(), 10u);
+    const DrawItem* kerbs = nullptr;
+    for (const DrawItem* item : items) {
+        if (item->color == style->edgeColor) {
+            kerbs = item;
+            continue;
+        }
+        EXPECT_EQ(item->indexCount, 6u) << "a band at depth " << item->depth;
+    }
+    ASSERT_NE(kerbs, nullptr);
+    EXPECT_EQ(kerbs->indexCount, 12u) << "one long quad each side";
+}
+
+TEST_F(RenderTest, RibbonFollowsChangesToItsPathPlacementAndLook) {
+    auto track = MakeTrack();
+    auto path = track->GetComponent<SplinePath>();
+    auto style = track->AddComponent<PathRibbon>();
+    // One list built frame after frame keeps the ribbon's rows; after each change it must draw
+    // what a new list draws
+    DrawList kept;
+    auto same = [&](const std::string& change) {
+        kept.Build();
+        DrawList fresh = Build();
+        auto a = kept.ItemsOf("Track"), b = fresh.ItemsOf("Track");
+        ASSERT_EQ(a.size(), b.size()) << change;
+        for (size_t i = 0; i < a.size(); ++i) {
+            ASSERT_EQ(a[i]->vertexCount, b[i]->vertexCount) << change;
+            for (uint32_t v = 0; v < a[i]->vertexCount; ++v)
+                ASSERT_EQ(kept.Vertex(*a[i], v).position, fresh.Vertex(*b[i], v).position) << change;
+        }
+    };
+    same("first build");
+    const std::pair<std::string, std::function<void()>> changes[] = {
+        {"points", [&] { path->SetPoints({{0, 0, -20}, {0, 0, 20}, {25, 0, 60}, {60, 0, 80}}); }},
+        {"type", [&] { path->SetPoints(path->points(), SplineType::Uniform); }},
+        {"placement", [&] { track->transform().SetPosition({3, 0, 5}); }},
+        {"turned", [&] { track->transform().SetEulerAngles({0, 20, 0}); }},
+        {"width", [&] { style->width = 12; }},
+        {"kerbs", [&] { style->edgeWidth = 2; }},
+        {"stripe", [&] { style->stripeLength = 7; }},
+    };
+    for (const auto& [name, change] : changes) {
+        change();
+        same(name);
+    }
 }
 
 TEST_F(RenderTest, ParticlesAreRoundDotsAtTheirPositions) {
