@@ -167,7 +167,7 @@ private:
     // The rows of a chord that this view needs, appended to ribbonRows_ (whose last is the chord's first)
     void KeepRows(const RibbonRows& rows, uint32_t from, uint32_t to, uint32_t split);
     // The ribbon from distance d0 to d1 along the kept rows, into ribbonLine_: the rows kept between
-    // them, and rows at d0 and d1 on the chords through them
+    // them, and rows at d0 and d1 on the chords through them (their distances into ribbonAt_)
     void RibbonLine(const RibbonRows& rows, float d0, float d1);
     void Ribbon(const SplinePath& path);
 
@@ -218,6 +218,7 @@ private:
     std::vector<uint32_t> ribbonRows_;
     std::vector<std::array<uint32_t, 3>> ribbonChords_;
     std::vector<RibbonRows::Row> ribbonLine_;
+    std::vector<float> ribbonAt_;   // the distance of each row of ribbonLine_
     std::vector<glm::vec2> ribbonRuns_;
 };
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/GameObject.h"
 #include "engine/path/SplinePath.h"
@@ -27,6 +28,8 @@ constexpr float kStrayPixels = 0.5f;
 // Chords of a straight stretch stray by rounding only: split them in the middle, so the tree of a
 // long straight path stays shallow
 constexpr float kStraight = 1e-5f;
+// A stripe shorter than this on screen (list pixels) is drawn together with its neighbour
+constexpr float kThinStripe = 3.0f;
 
 RibbonRows::Row Along(const RibbonRows& rows, uint32_t a, uint32_t b, float distance) {
     float da = rows.DistanceOf(a), db = rows.DistanceOf(b);
@@ -120,14 +123,20 @@ void DrawBuilder::KeepRows(const RibbonRows& rows, uint32_t from, uint32_t to, u
 
 void DrawBuilder::RibbonLine(const RibbonRows& rows, float d0, float d1) {
     ribbonLine_.clear();
+    ribbonAt_.clear();
     const std::vector<uint32_t>& kept = ribbonRows_;
     // The first kept row past d0 (the first kept row is the path's start)
     size_t k = std::upper_bound(kept.begin(), kept.end(), d0,
                                 [&](float d, uint32_t row) { return d < rows.DistanceOf(row); }) - kept.begin();
     k = std::clamp<size_t>(k, 1, kept.size() - 1);
     ribbonLine_.push_back(Along(rows, kept[k - 1], kept[k], d0));
-    for (; k + 1 < kept.size() && rows.DistanceOf(kept[k]) < d1; ++k) ribbonLine_.push_back(rows.rows[kept[k]]);
+    ribbonAt_.push_back(d0);
+    for (; k + 1 < kept.size() && rows.DistanceOf(kept[k]) < d1; ++k) {
+        ribbonLine_.push_back(rows.rows[kept[k]]);
+        ribbonAt_.push_back(rows.DistanceOf(kept[k]));
+    }
     ribbonLine_.push_back(Along(rows, kept[k - 1], kept[k], d1));
+    ribbonAt_.push_back(d1);
 }
 
 void DrawBuilder::Ribbon(const SplinePath& path) {
@@ -147,8 +156,24 @@ void DrawBuilder::Ribbon(const SplinePath& path) {
     ribbonRuns_.clear();
     float nearestBand = far_;
     bool kerbsOpen = false;
-    for (int b = 0; b < bands; ++b) {
+    // A point of the path's middle line, from the rows, and how long a stretch of it is on screen
+    auto middleAt = [&](float d) {
+        uint32_t k = std::min(static_cast<uint32_t>(rows.rows.size() - 2), static_cast<uint32_t>(d / rows.spacing));
+        return Along(rows, k, k + 1, d).position;
+    };
+    auto onScreen = [&](float d0, float d1) {
+        glm::vec3 a = ToView(middleAt(d0)), b = ToView(middleAt(d1));
+        return a.z < near_ || b.z < near_ ? std::numeric_limits<float>::max() : glm::length(Project(a) - Project(b));
+    };
+    for (int b = 0; b < bands;) {
         float d0 = static_cast<float>(b) * stripe, d1 = std::min(rows.length, d0 + stripe);
+        // Far away, where a stripe is a pixel or so long on screen, a pair of them is one quad
+        // shaded from the one colour to the other: half the triangles, and they still alternate
+        const bool pair = b % 2 == 0 && b + 1 < bands && onScreen(d0, d1) < kThinStripe &&
+                          onScreen(d1, std::min(rows.length, d1 + stripe)) < kThinStripe;
+        if (pair) d1 = std::min(rows.length, d1 + stripe);
+        const Color color = b % 2 == 0 ? style->color : style->stripeColor;
+        b += pair ? 2 : 1;
         RibbonLine(rows, d0, d1);
         // Whole bands behind the camera or past the far plane cost nothing more
         bool anyInFront = false, anyBeforeFar = false;
@@ -165,23 +190,22 @@ void DrawBuilder::Ribbon(const SplinePath& path) {
             continue;
         }
 
-        Color color = b % 2 == 0 ? style->color : style->stripeColor;
         // Where there are kerbs the road runs on under them, to their middle: the kerbs' rows need
         // not meet the bands' ends, and no seam between the two can open
         float across = kerbs ? half + edge * 0.5f : half;
         Begin(DrawLayer::World, DrawKind::Solid, path.name(), color);
-        for (const RibbonRows::Row& row : ribbonLine_) {
-            Add(ToView(row.position - row.right * across), {0, 0}, color);
-            Add(ToView(row.position + row.right * across), {0, 0}, color);
+        for (size_t r = 0; r < ribbonLine_.size(); ++r) {
+            const RibbonRows::Row& row = ribbonLine_[r];
+            Color shade = pair ? Lerp(style->color, style->stripeColor, (ribbonAt_[r] - d0) / (d1 - d0)) : color;
+            Add(ToView(row.position - row.right * across), {0, 0}, shade);
+            Add(ToView(row.position + row.right * across), {0, 0}, shade);
         }
         for (uint32_t r = 0; r + 1 < ribbonLine_.size(); ++r) {
             uint32_t a = r * 2, n = a + 2;
             Tri(a, n, n + 1);
             Tri(a, n + 1, a + 1);
         }
-        float middle = (d0 + d1) * 0.5f;
-        uint32_t k = std::min(static_cast<uint32_t>(rows.rows.size() - 2), static_cast<uint32_t>(middle / rows.spacing));
-        float depth = Depth(Along(rows, k, k + 1, middle).position);
+        float depth = Depth(middleAt((d0 + d1) * 0.5f));
         // Kerbs only beside the bands drawn (one off screen needs none)
         bool drawn = End(true, depth, 0, true);
         if (drawn) nearestBand = std::min(nearestBand, depth);
