@@ -191,7 +191,7 @@ struct SdlBackend::Impl {
     bool trim = true;
     // A flat quad (FlatQuad) cut to the region's visible bands, handed to `out` vertex by vertex
     template <typename Out>
-    void PushVisible(const DrawList& list, const DrawItem& item, const Region& region, Out&& out);
+    bool PushVisible(const DrawList& list, const DrawItem& item, const Region& region, Out&& out);
     std::vector<std::pair<float, float>> sections;
     // Where this frame's drawing starts after the still layer: `from` when there is none to draw,
     // else the first item not in it (the layer is then drawn into the viewport)
@@ -668,6 +668,13 @@ bool FlatQuad(const DrawList& list, const DrawItem& item) {
             v[i].color.a != v[0].color.a)
             return false;
     }
+    // Its uv rect along the axes (a corner beside the first along u, one along v)
+    bool alongU = false, alongV = false;
+    for (int i = 1; i < 4; ++i) {
+        alongU |= v[i].uv.y == v[0].uv.y && v[i].uv.x != v[0].uv.x;
+        alongV |= v[i].uv.x == v[0].uv.x && v[i].uv.y != v[0].uv.y;
+    }
+    if (!alongU || !alongV) return false;
     // The corner opposite each one is the sum of its neighbours less it, in position and in uv
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j)
@@ -960,22 +967,23 @@ int SdlBackend::Impl::OpenRows(const DrawList& list, size_t from, int width, int
 }
 
 template <typename Out>
-void SdlBackend::Impl::PushVisible(const DrawList& list, const DrawItem& item, const Region& region, Out&& out) {
-    // The quad's map from uv to the screen, from its first corner and the two beside it
+bool SdlBackend::Impl::PushVisible(const DrawList& list, const DrawItem& item, const Region& region, Out&& out) {
+    // The quad's map from uv to the screen: its first corner, the one along u and the one along v
+    // (a share of each side, so corners on whole pixels and texels stay on them exactly)
     const DrawVertex* v = &list.vertices[item.firstVertex];
-    const glm::vec2 du1 = v[1].uv - v[0].uv, du2 = v[3].uv - v[0].uv;
-    const glm::mat2 uvs(du1, du2), screen(v[1].position - v[0].position, v[3].position - v[0].position);
-    if (std::abs(glm::determinant(uvs)) < 1e-12f) return;
-    const glm::mat2 map = screen * glm::inverse(uvs);
-    glm::vec2 lo(1e30f), hi(-1e30f);
-    for (int i = 0; i < 4; ++i) {
-        lo = glm::min(lo, v[i].uv);
-        hi = glm::max(hi, v[i].uv);
+    const DrawVertex *alongU = nullptr, *alongV = nullptr;
+    for (int i = 1; i < 4; ++i) {
+        if (v[i].uv.y == v[0].uv.y && v[i].uv.x != v[0].uv.x) alongU = &v[i];
+        if (v[i].uv.x == v[0].uv.x && v[i].uv.y != v[0].uv.y) alongV = &v[i];
     }
+    if (!alongU || !alongV) return false;
+    const glm::vec2 lo = glm::min(v[0].uv, glm::vec2(alongU->uv.x, alongV->uv.y));
+    const glm::vec2 hi = glm::max(v[0].uv, glm::vec2(alongU->uv.x, alongV->uv.y));
     auto corner = [&](float u, float w) {
         DrawVertex c = v[0];
         c.uv = {u, w};
-        c.position = v[0].position + map * (c.uv - v[0].uv);
+        c.position = v[0].position + (alongU->position - v[0].position) * ((u - v[0].uv.x) / (alongU->uv.x - v[0].uv.x)) +
+                     (alongV->position - v[0].position) * ((w - v[0].uv.y) / (alongV->uv.y - v[0].uv.y));
         return c;
     };
     const int h = item.texture->height;
@@ -990,8 +998,9 @@ void SdlBackend::Impl::PushVisible(const DrawList& list, const DrawItem& item, c
         out(corner(right, bottom));
         out(corner(right, top));
         out(corner(left, top));
-        for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(base + k);
+        for (int k : {0, 3, 2, 0, 2, 1}) indices.push_back(base + k);   // wound as the list winds a quad
     }
+    return true;
 }
 
 void SdlBackend::Impl::DrawItems(const DrawList& list, size_t from, size_t to, int x, int y, float kx, float ky,
@@ -1041,9 +1050,7 @@ void SdlBackend::Impl::DrawItems(const DrawList& list, size_t from, size_t to, i
             s.tex_coord = {u0 + v.uv.x * uw, v0 + (1.0f - v.uv.y) * vh};
             vertices.push_back(s);
         };
-        if (trimmed) {
-            PushVisible(list, item, *region, out);
-        } else {
+        if (!trimmed || !PushVisible(list, item, *region, out)) {
             int base = static_cast<int>(vertices.size());
             for (uint32_t i = 0; i < item.vertexCount; ++i) out(list.vertices[item.firstVertex + i]);
             for (uint32_t i = 0; i < item.indexCount; ++i)
