@@ -1027,7 +1027,7 @@ void SdlBackend::Impl::DrawItems(const DrawList& list, size_t from, size_t to, i
         SDL_Texture* texture = solid ? nullptr : region->texture;
         bool opaque = (solid || region->opaque) && OpaqueColours(list, item);
         ++counts.items;
-        const bool trimmed = trim && !opaque && item.kind == DrawKind::Textured && region->kept < kTrimKept &&
+        const bool trimmed = trim && !opaque && !solid && item.kind == DrawKind::Textured && region->kept < kTrimKept &&
                              VisibleArea(list, item.bounds) * kx * ky >= kTrimPixels && FlatQuad(list, item);
         if (!opaque) counts.blendedPixels += VisibleArea(list, item.bounds) * kx * ky * (trimmed ? region->kept : 1.0f);
         if (texture != batchTexture || opaque != batchOpaque) {

@@ -286,4 +286,12 @@ TEST_F(RenderTest, ASeeThroughPictureCutToWhereItShowsKeepsEveryPart) {
         Destroy(Ref<GameObject>(&canvas->gameObject()));
         host.Step();
     }
+    // A picture not painted yet draws as its colour, whole, see-through or not
+    auto canvas = MakeScreenCanvas("Canvas");
+    auto blank = MakeRect("Blank", canvas->transform(), {0, 0}, {800, 800})->gameObject().AddComponent<RawImage>();
+    blank->texture = std::make_shared<Texture>(Texture{"blank", 64, 64, {}, 1});
+    blank->color = {0, 0, 1, 0.5f};
+    host.Step();
+    SoftwareRenderer renderer;
+    EXPECT_NEAR(static_cast<int>(renderer.Render()[480u * 540u + 270u] >> 16 & 0xFF), 128, 2);
 }
