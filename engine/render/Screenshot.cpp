@@ -45,6 +45,9 @@ bool SoftwareRenderer::ok() const { return impl_->backend != nullptr; }
 void SoftwareRenderer::SetStillLayer(bool on) {
     if (impl_->backend) impl_->backend->SetStillLayer(on);
 }
+void SoftwareRenderer::SetTrim(bool on) {
+    if (impl_->backend) impl_->backend->SetTrim(on);
+}
 
 const DrawCounts& SoftwareRenderer::lastCounts() const {
     static const DrawCounts none;

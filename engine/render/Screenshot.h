@@ -39,6 +39,8 @@ public:
     const DrawCounts& lastCounts() const;
     // Off: each Render draws every item, none from the still layer (SdlBackend::SetStillLayer)
     void SetStillLayer(bool on);
+    // Off: see-through pictures are drawn whole, not cut to where they show (SdlBackend::SetTrim)
+    void SetTrim(bool on);
     // Writes the last rendered frame as a PNG; false (with an error line) if it cannot
     bool SavePng(const std::filesystem::path& path) const;
 

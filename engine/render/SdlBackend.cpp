@@ -52,13 +52,52 @@ uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) 
 // pixel on a software GL, and the flat UI is most of the screen.
 enum Sampling { kSmooth = 0, kExact = 1, kSamplings = 2 };
 
+// A see-through picture drawn large is cut to its visible part in this many bands of rows, when
+// that leaves out enough of it (each band adds two triangles; a blended pixel costs about 3 ns on
+// a software GL, a triangle about a microsecond for each 64² tile it touches)
+constexpr int kBands = 8;
+constexpr float kTrimKept = 0.8f;
+constexpr double kTrimPixels = 128.0 * 128.0;
+
 // Where a picture lives: a texture and the rect of it that holds the picture
 struct Region {
     SDL_Texture* texture = nullptr;
     SDL_Rect rect{0, 0, 0, 0};
     int textureWidth = 1, textureHeight = 1;
     bool opaque = false;   // every pixel has full alpha
+    // A see-through picture's visible part: per band of rows (kBands, top first), the span of
+    // columns that can show (uv 0..1, lo > hi: nothing), and the share of the picture they keep
+    float bands[2 * kBands] = {};
+    float kept = 1;
 };
+
+// The visible part of a picture as bands of rows, each the span of columns with a pixel above
+// alpha 0 within `margin` pixels (a read that averages or filters takes that far from a texel)
+void FindBands(const Texture& t, int margin, Region& r) {
+    double kept = 0;
+    for (int b = 0; b < kBands; ++b) {
+        const int y0 = std::max(0, b * t.height / kBands - margin);
+        const int y1 = std::min(t.height, (b + 1) * t.height / kBands + margin);
+        int lo = t.width, hi = -1;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < t.width; ++x)
+                if (t.pixels[static_cast<size_t>(y) * t.width + x] >> 24) {
+                    lo = std::min(lo, x);
+                    hi = std::max(hi, x);
+                }
+        if (hi < lo) {
+            r.bands[2 * b] = 1;
+            r.bands[2 * b + 1] = 0;
+            continue;
+        }
+        lo = std::max(0, lo - margin);
+        hi = std::min(t.width - 1, hi + margin);
+        r.bands[2 * b] = static_cast<float>(lo) / t.width;
+        r.bands[2 * b + 1] = static_cast<float>(hi + 1) / t.width;
+        kept += static_cast<double>(hi + 1 - lo) / t.width / kBands;
+    }
+    r.kept = static_cast<float>(kept);
+}
 
 bool AllOpaque(const std::vector<uint32_t>& pixels) {
     for (uint32_t p : pixels)
@@ -148,6 +187,11 @@ struct SdlBackend::Impl {
         glm::vec2 a, b, c;
     };
     std::vector<Span> spans, active;
+    // Trimming see-through pictures to their visible bands (off: every triangle as the list has it)
+    bool trim = true;
+    // A flat quad (FlatQuad) cut to the region's visible bands, handed to `out` vertex by vertex
+    template <typename Out>
+    bool PushVisible(const DrawList& list, const DrawItem& item, const Region& region, Out&& out);
     std::vector<std::pair<float, float>> sections;
     // Where this frame's drawing starts after the still layer: `from` when there is none to draw,
     // else the first item not in it (the layer is then drawn into the viewport)
@@ -386,6 +430,11 @@ struct SdlBackend::Impl {
             else
                 Upload(p.region, src, sw);
             p.region.opaque = AllOpaque(t->pixels);
+            // A stored texel shrunk n times averages n pixels each way; a filtered read takes one more
+            if (!p.region.opaque)
+                FindBands(*t, (scale < 0 ? -scale : 1) + 1, p.region);
+            else
+                p.region.kept = 1;
             p.version = t->version;
         }
         return &p.region;
@@ -500,6 +549,7 @@ void SdlBackend::SetStillLayer(bool on) {
     impl_->still.keys.clear();
 }
 void SdlBackend::TargetsLost() { impl_->still.keys.clear(); }
+void SdlBackend::SetTrim(bool on) { impl_->trim = on; }
 
 namespace {
 
@@ -604,6 +654,40 @@ double VisibleArea(const DrawList& list, const Rect& b) {
     double w = std::min<double>(b.x + b.width, list.screen.x) - std::max<double>(b.x, 0.0);
     double h = std::min<double>(b.y + b.height, list.screen.y) - std::max<double>(b.y, 0.0);
     return w > 0 && h > 0 ? w * h : 0.0;
+}
+
+// A flat quad in one colour whose picture's uv map is one affine map over both its triangles (a
+// parallelogram on the screen, as a UI picture or a sprite seen face on), inside the picture (not
+// repeating): its uv rect can be cut into smaller rects that map every pixel as before
+bool FlatQuad(const DrawList& list, const DrawItem& item) {
+    if (item.vertexCount != 4 || item.indexCount != 6) return false;
+    const DrawVertex* v = &list.vertices[item.firstVertex];
+    for (int i = 0; i < 4; ++i) {
+        if (v[i].uv.x < -1e-4f || v[i].uv.x > 1 + 1e-4f || v[i].uv.y < -1e-4f || v[i].uv.y > 1 + 1e-4f) return false;
+        if (v[i].color.r != v[0].color.r || v[i].color.g != v[0].color.g || v[i].color.b != v[0].color.b ||
+            v[i].color.a != v[0].color.a)
+            return false;
+    }
+    // Its uv rect along the axes (a corner beside the first along u, one along v)
+    bool alongU = false, alongV = false;
+    for (int i = 1; i < 4; ++i) {
+        alongU |= v[i].uv.y == v[0].uv.y && v[i].uv.x != v[0].uv.x;
+        alongV |= v[i].uv.x == v[0].uv.x && v[i].uv.y != v[0].uv.y;
+    }
+    if (!alongU || !alongV) return false;
+    // The corner opposite each one is the sum of its neighbours less it, in position and in uv
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            for (int k = 0; k < 4; ++k) {
+                const int l = 6 - i - j - k;
+                if (i == j || j == k || i == k || l < 0 || l > 3 || l == i || l == j || l == k) continue;
+                const glm::vec2 p = v[j].position + v[k].position - v[i].position;
+                const glm::vec2 uv = v[j].uv + v[k].uv - v[i].uv;
+                if (glm::all(glm::lessThan(glm::abs(p - v[l].position), glm::vec2(1e-2f))) &&
+                    glm::all(glm::lessThan(glm::abs(uv - v[l].uv), glm::vec2(1e-5f))))
+                    return true;
+            }
+    return false;
 }
 
 // What an item puts on the screen, as one number: two items with the same key draw the same pixels
@@ -782,6 +866,10 @@ size_t SdlBackend::Impl::DrawStill(const DrawList& list, size_t from, bool clear
         still.keys.clear();
         return from;
     }
+    // Rows from the top that the layer blends over the bottom item; below them opaque solid items
+    // (the road under a result's dim) fill the layer edge to edge, so there it is copied as it is
+    // and the bottom item is not drawn
+    int blendRows = 0;
     if (still.over) {
         // The bottom item as it is now, then the layer over it
         if (clear) {
@@ -790,13 +878,25 @@ size_t SdlBackend::Impl::DrawStill(const DrawList& list, size_t from, bool clear
                                    ToByte(list.clearColor.b), 255);
             SDL_RenderFillRect(renderer, &viewport);
         }
-        DrawItems(list, from, from + 1, viewport.x, viewport.y, kx, ky);
+        blendRows = OpenRows(list, from + 1, viewport.w, viewport.h, kx, ky);
+        DrawItems(list, from, from + 1, viewport.x, viewport.y, kx, ky, blendRows < viewport.h ? blendRows : -1);
     }
-    SDL_SetTextureBlendMode(still.texture, still.over ? overBlend : SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(renderer, still.texture, nullptr, &viewport);
-    ++counts.drawCalls;
+    if (blendRows > 0) {
+        const SDL_Rect top{0, 0, viewport.w, blendRows};
+        const SDL_Rect onto{viewport.x, viewport.y, viewport.w, blendRows};
+        SDL_SetTextureBlendMode(still.texture, overBlend);
+        SDL_RenderCopy(renderer, still.texture, &top, &onto);
+        ++counts.drawCalls;
+        counts.blendedPixels += static_cast<double>(viewport.w) * blendRows;
+    }
+    if (blendRows < viewport.h) {
+        const SDL_Rect rest{0, blendRows, viewport.w, viewport.h - blendRows};
+        const SDL_Rect onto{viewport.x, viewport.y + blendRows, viewport.w, viewport.h - blendRows};
+        SDL_SetTextureBlendMode(still.texture, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer, still.texture, &rest, &onto);
+        ++counts.drawCalls;
+    }
     ++counts.items;
-    if (still.over) counts.blendedPixels += static_cast<double>(viewport.w) * viewport.h;
     counts.still = static_cast<int>(held);
     return still.from + held;
 }
@@ -866,6 +966,43 @@ int SdlBackend::Impl::OpenRows(const DrawList& list, size_t from, int width, int
     return top;
 }
 
+template <typename Out>
+bool SdlBackend::Impl::PushVisible(const DrawList& list, const DrawItem& item, const Region& region, Out&& out) {
+    // The quad's map from uv to the screen: its first corner, the one along u and the one along v
+    // (a share of each side, so corners on whole pixels and texels stay on them exactly)
+    const DrawVertex* v = &list.vertices[item.firstVertex];
+    const DrawVertex *alongU = nullptr, *alongV = nullptr;
+    for (int i = 1; i < 4; ++i) {
+        if (v[i].uv.y == v[0].uv.y && v[i].uv.x != v[0].uv.x) alongU = &v[i];
+        if (v[i].uv.x == v[0].uv.x && v[i].uv.y != v[0].uv.y) alongV = &v[i];
+    }
+    if (!alongU || !alongV) return false;
+    const glm::vec2 lo = glm::min(v[0].uv, glm::vec2(alongU->uv.x, alongV->uv.y));
+    const glm::vec2 hi = glm::max(v[0].uv, glm::vec2(alongU->uv.x, alongV->uv.y));
+    auto corner = [&](float u, float w) {
+        DrawVertex c = v[0];
+        c.uv = {u, w};
+        c.position = v[0].position + (alongU->position - v[0].position) * ((u - v[0].uv.x) / (alongU->uv.x - v[0].uv.x)) +
+                     (alongV->position - v[0].position) * ((w - v[0].uv.y) / (alongV->uv.y - v[0].uv.y));
+        return c;
+    };
+    const int h = item.texture->height;
+    for (int b = 0; b < kBands; ++b) {
+        // Band b holds rows [b h / n, (b + 1) h / n) from the top; uv runs up from the bottom row
+        const float top = std::min(hi.y, 1.0f - static_cast<float>(b * h / kBands) / h);
+        const float bottom = std::max(lo.y, 1.0f - static_cast<float>((b + 1) * h / kBands) / h);
+        const float left = std::max(lo.x, region.bands[2 * b]), right = std::min(hi.x, region.bands[2 * b + 1]);
+        if (top <= bottom || right <= left) continue;
+        const int base = static_cast<int>(vertices.size());
+        out(corner(left, bottom));
+        out(corner(right, bottom));
+        out(corner(right, top));
+        out(corner(left, top));
+        for (int k : {0, 3, 2, 0, 2, 1}) indices.push_back(base + k);   // wound as the list winds a quad
+    }
+    return true;
+}
+
 void SdlBackend::Impl::DrawItems(const DrawList& list, size_t from, size_t to, int x, int y, float kx, float ky,
                                  int openRows) {
     const float screenH = list.screen.y;
@@ -890,7 +1027,9 @@ void SdlBackend::Impl::DrawItems(const DrawList& list, size_t from, size_t to, i
         SDL_Texture* texture = solid ? nullptr : region->texture;
         bool opaque = (solid || region->opaque) && OpaqueColours(list, item);
         ++counts.items;
-        if (!opaque) counts.blendedPixels += VisibleArea(list, item.bounds) * kx * ky;
+        const bool trimmed = trim && !opaque && !solid && item.kind == DrawKind::Textured && region->kept < kTrimKept &&
+                             VisibleArea(list, item.bounds) * kx * ky >= kTrimPixels && FlatQuad(list, item);
+        if (!opaque) counts.blendedPixels += VisibleArea(list, item.bounds) * kx * ky * (trimmed ? region->kept : 1.0f);
         if (texture != batchTexture || opaque != batchOpaque) {
             Flush();
             batchTexture = texture;
@@ -904,17 +1043,19 @@ void SdlBackend::Impl::DrawItems(const DrawList& list, size_t from, size_t to, i
             uw = static_cast<float>(region->rect.w) / region->textureWidth;
             vh = static_cast<float>(region->rect.h) / region->textureHeight;
         }
-        int base = static_cast<int>(vertices.size());
-        for (uint32_t i = 0; i < item.vertexCount; ++i) {
-            const DrawVertex& v = list.vertices[item.firstVertex + i];
+        auto out = [&](const DrawVertex& v) {
             SDL_Vertex s;
             s.position = {x + v.position.x * kx, y + (screenH - v.position.y) * ky};
             s.color = {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)};
             s.tex_coord = {u0 + v.uv.x * uw, v0 + (1.0f - v.uv.y) * vh};
             vertices.push_back(s);
+        };
+        if (!trimmed || !PushVisible(list, item, *region, out)) {
+            int base = static_cast<int>(vertices.size());
+            for (uint32_t i = 0; i < item.vertexCount; ++i) out(list.vertices[item.firstVertex + i]);
+            for (uint32_t i = 0; i < item.indexCount; ++i)
+                indices.push_back(base + static_cast<int>(list.indices[item.firstIndex + i]));
         }
-        for (uint32_t i = 0; i < item.indexCount; ++i)
-            indices.push_back(base + static_cast<int>(list.indices[item.firstIndex + i]));
         if (at == from && openRows >= 0) {
             // The bottom item alone, clipped to the rows over the filled band (the same triangles,
             // so the same pixels where it shows)

@@ -57,6 +57,9 @@ public:
     void SetStillLayer(bool on);
     // The renderer lost the textures it draws into (a lost device): the layer is drawn again
     void TargetsLost();
+    // Off: a see-through picture drawn large is drawn whole instead of cut to the bands of rows
+    // where it shows (on by default; the pixels are the same)
+    void SetTrim(bool on);
 
 private:
     struct Impl;

@@ -139,6 +139,11 @@ Ref<CardPackPanel> BuildProgressPanel(Transform& hud, const Ref<GameObject>& gac
 const glm::vec3 kPackSpot{0.0f, -400.0f, 0.0f};
 constexpr float kCameraDistance = 20.0f;
 const glm::vec3 kCardSize{3.84f, 5.12f, 1.0f};
+// A pack card's rim reaches this far beyond the card; its shadow lies this far right and down, and
+// is drawn this far in under the rim
+constexpr float kRimMargin = 0.15f;
+constexpr glm::vec2 kShadowOffset{0.25f, -0.25f};
+constexpr float kShadowUnder = 0.15f;
 
 Ref<MeshRenderer> Quad(const std::string& name, Transform& parent, glm::vec3 pos, glm::vec3 size, const char* texture) {
     auto go = GameObject::Create(name, &parent);
@@ -170,8 +175,19 @@ Ref<GameObject> BuildSlot(int index, Transform& slots) {
     Quad("Face", s, {0, 0, 0}, kCardSize, nullptr);
     auto back = Quad("Back", s, {0, 0, 0.02f}, kCardSize, art::kCardBack);
     back->transform().SetLocalEulerAngles({0, 180, 0});
-    auto shadow = Quad("Shadow", s, {0.25f, -0.25f, 0.08f}, kCardSize, nullptr);
-    shadow->material().color = Color{0, 0, 0, 0.25f};
+    // The card's shadow, a little right of and below it, shows only as a thin L beyond the rim (an
+    // opaque plate drawn over it): two strips reaching well under the rim, so no tilt opens a gap,
+    // blend instead of a whole card's pixels
+    auto shadow = GameObject::Create("Shadow", &s);
+    shadow->transform().SetLocalPosition({kShadowOffset.x, kShadowOffset.y, 0.08f});
+    const glm::vec2 half(kCardSize.x * 0.5f, kCardSize.y * 0.5f);
+    const float right = half.x + kRimMargin - kShadowOffset.x - kShadowUnder;    // the rim's edge, less
+    const float bottom = -half.y - kRimMargin - kShadowOffset.y + kShadowUnder;  // the rim's edge, plus
+    for (auto strip : {Quad("Right", shadow->transform(), {(right + half.x) * 0.5f, (bottom + half.y) * 0.5f, 0},
+                            {half.x - right, half.y - bottom, 1}, nullptr),
+                       Quad("Below", shadow->transform(), {0, (bottom - half.y) * 0.5f, 0}, {kCardSize.x, bottom + half.y, 1},
+                            nullptr)})
+        strip->material().color = Color{0, 0, 0, 0.25f};
     auto glowObject = GameObject::Create("Glow", &s);
     glowObject->transform().SetLocalPosition({0, 0, 0.1f});
     auto glow = glowObject->AddComponent<SpriteRenderer>();
@@ -183,7 +199,7 @@ Ref<GameObject> BuildSlot(int index, Transform& slots) {
     edge->size = {kCardSize.x, kCardSize.y, 0.01f};
     edge->transform().SetLocalPosition({0, 0, 0.01f});
     edge->material().color = Color{0.95f, 0.92f, 0.85f, 1.0f};
-    auto rim = Quad("Rim", s, {0, 0, 0.05f}, kCardSize + glm::vec3(0.3f, 0.3f, 0.0f), nullptr);
+    auto rim = Quad("Rim", s, {0, 0, 0.05f}, kCardSize + glm::vec3(2 * kRimMargin, 2 * kRimMargin, 0.0f), nullptr);
     rim->material().color = Color{1.0f, 0.85f, 0.35f, 1.0f};
     auto frameObject = GameObject::Create("Frame", &s);
     frameObject->transform().SetLocalPosition({0, 0, -0.02f});

@@ -219,3 +219,79 @@ TEST_F(RenderTest, ItemsAtAlphaZeroAreNotDrawn) {
         host.Step();
     }
 }
+
+// A see-through picture drawn large (a disc, and a small square at the far end of its top and
+// bottom rows of bands) over a patterned backdrop is cut to the bands of rows where it shows:
+// fewer blended pixels, and every part of it still shows (SDL's software rasteriser may take a
+// texel's edge a pixel aside on a cut, the GL ones interpolate at pixel centres)
+TEST_F(RenderTest, ASeeThroughPictureCutToWhereItShowsKeepsEveryPart) {
+    struct TrimCase {
+        const char* name;
+        int size;       // the picture's side, pixels
+        float drawn;    // its side on the canvas (540 output pixels per 1080 units)
+        float x;        // its centre's offset from the screen's centre
+    };
+    const TrimCase cases[] = {
+        {"AtItsSize", 256, 512, 0},
+        {"StoredHalved", 512, 512, 3},
+        {"OffCentre", 304, 608, -130},
+    };
+    camera->gameObject().SetActive(false);
+    auto backdrop = std::make_shared<Texture>(Texture{"checks", 16, 16, std::vector<uint32_t>(256, 0xFF204080u), 1});
+    for (int i = 0; i < 256; i += 3) backdrop->pixels[static_cast<size_t>(i)] = 0xFFE0C0A0u;
+    for (const TrimCase& c : cases) {
+        const int n = c.size, block = n / 32;
+        auto disc = std::make_shared<Texture>(Texture{"disc", n, n, std::vector<uint32_t>(static_cast<size_t>(n) * n, 0u), 1});
+        auto set = [&](int x, int y, uint32_t colour) { disc->pixels[static_cast<size_t>(y) * n + x] = colour; };
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const float dx = x + 0.5f - n / 2.0f, dy = y + 0.5f - n / 2.0f;
+                if (dx * dx + dy * dy < n * n / 9.0f) set(x, y, 0xC00000FFu);
+            }
+        for (int y = 0; y < block; ++y)
+            for (int x = 0; x < block; ++x) {
+                set(n - 1 - x, 1 + y, 0xFF00FF00u);   // the top band's right end
+                set(x, n - 1 - y, 0xFFFF0000u);       // the bottom band's left end
+            }
+        auto canvas = MakeScreenCanvas("Canvas");
+        auto back = MakeRect("Back", canvas->transform(), {0, 0}, {1080, 1920})->gameObject().AddComponent<RawImage>();
+        back->texture = backdrop;
+        back->uvRect = {0, 0, 20, 36};
+        auto picture = MakeRect("Disc", canvas->transform(), {c.x, 0}, {c.drawn, c.drawn});
+        picture->gameObject().AddComponent<RawImage>()->texture = disc;
+        host.Step();
+
+        SoftwareRenderer whole, cut, bare;
+        whole.SetTrim(false);
+        const std::vector<uint32_t> expected = whole.Render();
+        const std::vector<uint32_t> pixels = cut.Render();
+        picture->gameObject().SetActive(false);
+        host.Step();
+        const std::vector<uint32_t>& under = bare.Render();
+        size_t shows = 0, differ = 0;
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            shows += expected[i] != under[i];
+            differ += pixels[i] != expected[i];
+        }
+        EXPECT_LT(differ, shows / 50) << c.name;
+        // The squares' middles, output pixels from the top-left
+        const float left = 270 + c.x / 2 - c.drawn / 4, top = 480 - c.drawn / 4, k = c.drawn / 2 / n;
+        const size_t topRight = static_cast<size_t>(top + (1 + block / 2.0f) * k) * 540 + static_cast<size_t>(left + (n - block / 2.0f) * k);
+        const size_t bottomLeft = static_cast<size_t>(top + (n - block / 2.0f) * k) * 540 + static_cast<size_t>(left + block / 2.0f * k);
+        for (size_t at : {topRight, bottomLeft}) {
+            EXPECT_NE(expected[at], under[at]) << c.name << ": the square is drawn at " << at % 540 << "," << at / 540;
+            EXPECT_EQ(pixels[at], expected[at]) << c.name << ": the square is kept at " << at % 540 << "," << at / 540;
+        }
+        EXPECT_LT(cut.lastCounts().blendedPixels, 0.75 * whole.lastCounts().blendedPixels) << c.name;
+        Destroy(Ref<GameObject>(&canvas->gameObject()));
+        host.Step();
+    }
+    // A picture not painted yet draws as its colour, whole, see-through or not
+    auto canvas = MakeScreenCanvas("Canvas");
+    auto blank = MakeRect("Blank", canvas->transform(), {0, 0}, {800, 800})->gameObject().AddComponent<RawImage>();
+    blank->texture = std::make_shared<Texture>(Texture{"blank", 64, 64, {}, 1});
+    blank->color = {0, 0, 1, 0.5f};
+    host.Step();
+    SoftwareRenderer renderer;
+    EXPECT_NEAR(static_cast<int>(renderer.Render()[480u * 540u + 270u] >> 16 & 0xFF), 128, 2);
+}
