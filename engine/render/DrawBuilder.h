@@ -196,12 +196,13 @@ private:
 
     DrawItem item_;
     size_t worldBegin_ = 0;
-    std::vector<ScratchVertex> scratch_;
-    std::vector<uint32_t> scratchTris_;
-    std::vector<uint32_t> remap_;
+    // Working storage kept in the cache from frame to frame, so a frame does not grow it again
+    std::vector<ScratchVertex>& scratch_;
+    std::vector<uint32_t>& scratchTris_;
+    std::vector<uint32_t>& remap_;
     std::vector<float> ucuts_, vcuts_;
     std::vector<LineBox> lines_;
-    std::vector<SortKey> keys_;
+    std::vector<SortKey>& keys_;
 };
 
 } // namespace drawing
@@ -209,6 +210,11 @@ private:
 struct DrawList::Cache {
     std::unordered_map<const SplinePath*, drawing::RibbonRows> ribbons;
     uint64_t builds = 0;
+    // The builder's working storage (see DrawBuilder)
+    std::vector<drawing::ScratchVertex> scratch;
+    std::vector<uint32_t> scratchTris, remap, order;
+    std::vector<drawing::SortKey> keys;
+    std::vector<DrawItem> sorted;
 };
 
 } // namespace velmoro
