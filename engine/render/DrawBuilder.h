@@ -212,7 +212,7 @@ struct DrawList::Cache {
     uint64_t builds = 0;
     // The builder's working storage (see DrawBuilder)
     std::vector<drawing::ScratchVertex> scratch;
-    std::vector<uint32_t> scratchTris, remap, order;
+    std::vector<uint32_t> scratchTris, remap;
     std::vector<drawing::SortKey> keys;
     std::vector<DrawItem> sorted;
 };

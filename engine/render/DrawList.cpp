@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numeric>
 
 #include "engine/anim/Camera.h"
 #include "engine/core/GameObject.h"
@@ -149,11 +148,8 @@ void DrawBuilder::EmitClipped() {
 }
 
 void DrawBuilder::SortWorld() {
-    std::vector<uint32_t>& order = cache_.order;
-    order.resize(keys_.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        const SortKey &x = keys_[a], &y = keys_[b];
+    // The keys themselves are sorted (each names its item by its sequence), not indices to them
+    std::sort(keys_.begin(), keys_.end(), [](const SortKey& x, const SortKey& y) {
         if (x.ground != y.ground) return x.ground;
         if (x.depth != y.depth) return x.depth > y.depth;
         if (x.sortingOrder != y.sortingOrder) return x.sortingOrder < y.sortingOrder;
@@ -162,7 +158,7 @@ void DrawBuilder::SortWorld() {
     // World items are the tail of the list (after any backdrop), one key each
     std::vector<DrawItem>& sorted = cache_.sorted;
     sorted.clear();
-    for (uint32_t i : order) sorted.push_back(std::move(out_.items[worldBegin_ + i]));
+    for (const SortKey& key : keys_) sorted.push_back(std::move(out_.items[worldBegin_ + key.sequence]));
     std::move(sorted.begin(), sorted.end(), out_.items.begin() + static_cast<std::ptrdiff_t>(worldBegin_));
     sorted.clear();
 }

@@ -826,9 +826,7 @@ int SdlBackend::Impl::OpenRows(const DrawList& list, size_t from, int width, int
     }
     if (spans.empty()) return height;
     const float screenW = static_cast<float>(width) / kx;
-    // The road's triangles come nearly in order from the bottom up
-    const auto lower = [](const Span& l, const Span& r) { return l.yMin < r.yMin; };
-    if (!std::is_sorted(spans.begin(), spans.end(), lower)) std::sort(spans.begin(), spans.end(), lower);
+    std::sort(spans.begin(), spans.end(), [](const Span& l, const Span& r) { return l.yMin < r.yMin; });
     active.clear();
     size_t next = 0;
     // Whether the sections at height y join up over the whole width
