@@ -47,6 +47,7 @@ using namespace velmoro;
 namespace {
 
 constexpr int kLargeBlock = 256 * 1024;
+constexpr int kKeptHeapTop = 4 * 1024 * 1024;
 
 // SIGINT or SIGTERM asks the host to stop at the end of the current frame; the exit is then the
 // ordinary one (screenshots, scene dump, summary, store closed)
@@ -287,6 +288,11 @@ int main(int argc, char** argv) {
     // straight back to the system when freed. By default the threshold rises to the largest block
     // freed so far, after which such blocks come from the heap and the freed space stays resident
     mallopt(M_MMAP_THRESHOLD, kLargeBlock);
+    // Fixing that threshold also fixes the trim threshold at its default 128 kB: the GL driver's
+    // buffers of a frame (about 1 MB of blocks under 256 kB) were given back to the system at the
+    // end of each frame and taken again in the next, four brk calls a frame. What is kept free at
+    // the heap's top is used again by the next frame, so the peak stays where it was
+    mallopt(M_TRIM_THRESHOLD, kKeptHeapTop);
 #endif
     SystemPreferences::SetLocaleSource(SdlPreferredLocales);
     Run run;

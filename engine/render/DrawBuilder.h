@@ -209,17 +209,18 @@ private:
 
     DrawItem item_;
     size_t worldBegin_ = 0;
-    std::vector<ScratchVertex> scratch_;
-    std::vector<uint32_t> scratchTris_;
-    std::vector<uint32_t> remap_;
+    // Working storage kept in the cache from frame to frame, so a frame does not grow it again
+    std::vector<ScratchVertex>& scratch_;
+    std::vector<uint32_t>& scratchTris_;
+    std::vector<uint32_t>& remap_;
     std::vector<float> ucuts_, vcuts_;
     std::vector<LineBox> lines_;
-    std::vector<SortKey> keys_;
-    std::vector<uint32_t> ribbonRows_;
-    std::vector<std::array<uint32_t, 3>> ribbonChords_;
-    std::vector<RibbonRows::Row> ribbonLine_;
-    std::vector<float> ribbonAt_;   // the distance of each row of ribbonLine_
-    std::vector<glm::vec2> ribbonRuns_;
+    std::vector<SortKey>& keys_;
+    std::vector<uint32_t>& ribbonRows_;
+    std::vector<std::array<uint32_t, 3>>& ribbonChords_;
+    std::vector<RibbonRows::Row>& ribbonLine_;
+    std::vector<float>& ribbonAt_;   // the distance of each row of ribbonLine_
+    std::vector<glm::vec2>& ribbonRuns_;
 };
 
 } // namespace drawing
@@ -227,6 +228,16 @@ private:
 struct DrawList::Cache {
     std::unordered_map<const SplinePath*, drawing::RibbonRows> ribbons;
     uint64_t builds = 0;
+    // The builder's working storage (see DrawBuilder)
+    std::vector<drawing::ScratchVertex> scratch;
+    std::vector<uint32_t> scratchTris, remap;
+    std::vector<drawing::SortKey> keys;
+    std::vector<uint32_t> ribbonRows;
+    std::vector<std::array<uint32_t, 3>> ribbonChords;
+    std::vector<drawing::RibbonRows::Row> ribbonLine;
+    std::vector<float> ribbonAt;
+    std::vector<glm::vec2> ribbonRuns;
+    std::vector<DrawItem> sorted;
 };
 
 } // namespace velmoro

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numeric>
 
 #include "engine/anim/Camera.h"
 #include "engine/core/GameObject.h"
@@ -18,7 +17,9 @@ namespace velmoro {
 namespace drawing {
 
 DrawBuilder::DrawBuilder(DrawList& out, DrawList::Cache& cache, const DrawListOptions& options)
-    : out_(out), cache_(cache), options_(options) {
+    : out_(out), cache_(cache), options_(options), scratch_(cache.scratch), scratchTris_(cache.scratchTris),
+      remap_(cache.remap), keys_(cache.keys), ribbonRows_(cache.ribbonRows), ribbonChords_(cache.ribbonChords),
+      ribbonLine_(cache.ribbonLine), ribbonAt_(cache.ribbonAt), ribbonRuns_(cache.ribbonRuns) {
     measure_ = options.measure ? options.measure : TextMeasure(EstimateTextWidth);
     screen_ = options.screen.x > 0 ? options.screen
                                    : glm::vec2(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
@@ -26,6 +27,7 @@ DrawBuilder::DrawBuilder(DrawList& out, DrawList::Cache& cache, const DrawListOp
 
 void DrawBuilder::Run() {
     out_.Clear();
+    keys_.clear();
     out_.screen = screen_;
     const std::vector<UiDrawItem>& ui = UiDrawOrder();
     // Screen canvases with a negative sorting order are backdrops, painted under the world
@@ -147,20 +149,19 @@ void DrawBuilder::EmitClipped() {
 }
 
 void DrawBuilder::SortWorld() {
-    std::vector<uint32_t> order(keys_.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        const SortKey &x = keys_[a], &y = keys_[b];
+    // The keys themselves are sorted (each names its item by its sequence), not indices to them
+    std::sort(keys_.begin(), keys_.end(), [](const SortKey& x, const SortKey& y) {
         if (x.ground != y.ground) return x.ground;
         if (x.depth != y.depth) return x.depth > y.depth;
         if (x.sortingOrder != y.sortingOrder) return x.sortingOrder < y.sortingOrder;
         return x.sequence < y.sequence;
     });
     // World items are the tail of the list (after any backdrop), one key each
-    std::vector<DrawItem> sorted;
-    sorted.reserve(order.size());
-    for (uint32_t i : order) sorted.push_back(std::move(out_.items[worldBegin_ + i]));
+    std::vector<DrawItem>& sorted = cache_.sorted;
+    sorted.clear();
+    for (const SortKey& key : keys_) sorted.push_back(std::move(out_.items[worldBegin_ + key.sequence]));
     std::move(sorted.begin(), sorted.end(), out_.items.begin() + static_cast<std::ptrdiff_t>(worldBegin_));
+    sorted.clear();
 }
 
 void DrawBuilder::Patch(bool world, const Corners& c, Rect uv, Color color, int n, glm::vec2 s, glm::vec2 t) {

@@ -184,7 +184,9 @@ struct SdlBackend::Impl {
     SDL_Rect viewport{0, 0, 0, 0};   // where Draw draws now
     struct Span {
         float yMin, yMax;
-        glm::vec2 a, b, c;
+        // The triangle's edges, each from its lower end (the left one when it lies flat): an edge
+        // two triangles share is then cut at the same x by both, whichever way round they hold it
+        glm::vec2 from[3], to[3];
     };
     std::vector<Span> spans, active;
     // Trimming see-through pictures to their visible bands (off: every triangle as the list has it)
@@ -914,7 +916,12 @@ int SdlBackend::Impl::OpenRows(const DrawList& list, size_t from, int width, int
             const glm::vec2 a = list.vertices[item.firstVertex + list.indices[item.firstIndex + t]].position;
             const glm::vec2 b = list.vertices[item.firstVertex + list.indices[item.firstIndex + t + 1]].position;
             const glm::vec2 c = list.vertices[item.firstVertex + list.indices[item.firstIndex + t + 2]].position;
-            spans.push_back({std::min({a.y, b.y, c.y}), std::max({a.y, b.y, c.y}), a, b, c});
+            Span span{std::min({a.y, b.y, c.y}), std::max({a.y, b.y, c.y}), {a, b, c}, {b, c, a}};
+            for (int e = 0; e < 3; ++e) {
+                const glm::vec2 p = span.from[e], q = span.to[e];
+                if (q.y < p.y || (q.y == p.y && q.x < p.x)) span.from[e] = q, span.to[e] = p;
+            }
+            spans.push_back(span);
         }
     }
     if (spans.empty()) return height;
@@ -929,17 +936,18 @@ int SdlBackend::Impl::OpenRows(const DrawList& list, size_t from, int width, int
         sections.clear();
         for (const Span& s : active) {
             float lo = 1e30f, hi = -1e30f;
-            auto edge = [&](glm::vec2 p, glm::vec2 q) {
-                // An edge two triangles share is cut at the same x by both, whichever way round
-                if (q.y < p.y || (q.y == p.y && q.x < p.x)) std::swap(p, q);
-                if (p.y <= y && q.y >= y) {
-                    lo = std::min(lo, p.y == q.y ? p.x : p.x + (q.x - p.x) * (y - p.y) / (q.y - p.y));
-                    hi = std::max(hi, p.y == q.y ? q.x : p.x + (q.x - p.x) * (y - p.y) / (q.y - p.y));
+            for (int e = 0; e < 3; ++e) {
+                const glm::vec2 p = s.from[e], q = s.to[e];
+                if (p.y > y || q.y < y) continue;
+                if (p.y == q.y) {
+                    lo = std::min(lo, p.x);
+                    hi = std::max(hi, q.x);
+                } else {
+                    const float x = p.x + (q.x - p.x) * (y - p.y) / (q.y - p.y);
+                    lo = std::min(lo, x);
+                    hi = std::max(hi, x);
                 }
-            };
-            edge(s.a, s.b);
-            edge(s.b, s.c);
-            edge(s.c, s.a);
+            }
             if (hi > lo) sections.emplace_back(lo, hi);
         }
         std::sort(sections.begin(), sections.end());

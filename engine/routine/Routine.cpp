@@ -36,7 +36,11 @@ void Routine::promise_type::unhandled_exception() {
     Scheduler::Get().AbortCurrent();
 }
 
-void Routine::await_suspend(std::coroutine_handle<>) { Scheduler::Get().current_->stack.push_back(Release()); }
+void Routine::await_suspend(std::coroutine_handle<>) {
+    Scheduler::Task& task = *Scheduler::Get().current_;
+    task.parents.push_back(task.top);
+    task.top = Release();
+}
 
 void WaitForSeconds::await_suspend(std::coroutine_handle<>) {
     Scheduler::Get().Suspend(Scheduler::kScaled, Time::time() + seconds);
@@ -47,7 +51,7 @@ void WaitForSecondsRealtime::await_suspend(std::coroutine_handle<>) {
 void WaitUntil::await_suspend(std::coroutine_handle<>) {
     Scheduler& s = Scheduler::Get();
     s.Suspend(Scheduler::kUntil, 0);
-    s.current_->wait.predicate = predicate;
+    s.current_->predicate = predicate;
 }
 
 // --- Scheduler ---
@@ -61,23 +65,24 @@ Scheduler Scheduler::instance_;
     Task* previous = current_;
     current_ = &task;
     task.running = true;
-    while (!task.dead && !task.stack.empty()) {
-        Routine::Handle h = task.stack.back();
-        size_t depth = task.stack.size();
+    for (;;) {
+        const Routine::Handle h = task.top;
         task.wait.kind = kNone;
         h.resume();
         if (task.dead) break;
-        if (task.stack.size() > depth) continue;   // it awaited a child: run the child now
-        if (h.done()) {
-            task.stack.pop_back();
-            h.destroy();
-            continue;   // the parent goes on from its co_await
+        if (task.top != h) continue;   // it awaited a child: run the child now
+        if (!h.done()) break;          // waiting
+        h.destroy();
+        if (task.parents.empty()) {
+            task.top = {};
+            task.dead = true;
+            break;
         }
-        break;   // waiting
+        task.top = task.parents.back();   // the parent goes on from its co_await
+        task.parents.pop_back();
     }
     task.running = false;
     current_ = previous;
-    if (task.stack.empty()) task.dead = true;
     if (task.dead) Kill(task);
 }
 
@@ -93,7 +98,7 @@ RoutineId Scheduler::Start(Routine routine, const LifePtr& starter) {
     task->id = nextId_++;
     task->dead = false;
     task->wait.kind = kNone;
-    task->stack.push_back(routine.Release());
+    task->top = routine.Release();
     task->starterKey = starter.get();
     frame_ = Time::frameCount();
     Task& t = *task;
@@ -114,23 +119,46 @@ RoutineId Scheduler::Start(Routine routine, const LifePtr& starter) {
 
 void Scheduler::Kill(Task& task) {
     task.dead = true;
+    task.wait.kind = kNone;
     if (task.running) return;   // its frames go when its resume returns
-    for (auto it = task.stack.rbegin(); it != task.stack.rend(); ++it) it->destroy();
-    task.stack.clear();
+    if (task.top) task.top.destroy();
+    task.top = {};
+    for (auto it = task.parents.rbegin(); it != task.parents.rend(); ++it) it->destroy();
+    task.parents.clear();
 }
 
-[[gnu::always_inline]] inline bool Scheduler::Due(const Task& t, Phase phase) const {
+// A task that is not waiting (running, ended or killed) has kind kNone, so the kind is all a pass
+// reads of it. A wait on the frame count is never due in the pass that set it (the count is one
+// per pass); the others compare the pass
+template <Scheduler::Phase P>
+[[gnu::always_inline]] inline bool Scheduler::Due(const Task& t) const {
     const Wait& w = t.wait;
-    if (w.pass == pass_) return false;
-    switch (w.kind) {
-    case kFrame: return phase == Phase::Update && frame_ > w.frame;
-    case kFixed: return phase == Phase::FixedStep;
-    case kEndFrame: return phase == Phase::EndOfFrame;
-    case kScaled: return phase == Phase::Update && frame_ > w.frame && time_ >= w.until;
-    case kReal: return phase == Phase::Update && frame_ > w.frame && realtime_ >= w.until;
-    case kUntil: return phase == Phase::Update && w.predicate();
-    default: return false;
+    if constexpr (P == Phase::Update) {
+        if (w.kind == kFrame) return frame_ > w.frame;
+        switch (w.kind) {
+        case kScaled: return frame_ > w.frame && time_ >= w.until;
+        case kReal: return frame_ > w.frame && realtime_ >= w.until;
+        case kUntil: return w.pass != pass_ && t.predicate();
+        default: return false;
+        }
+    } else if constexpr (P == Phase::FixedStep) {
+        return w.kind == kFixed && w.pass != pass_;
+    } else {
+        return w.kind == kEndFrame && w.pass != pass_;
     }
+}
+
+template <Scheduler::Phase P>
+bool Scheduler::ResumeIn() {
+    bool finished = false;
+    for (size_t i = 0; i < tasks_.size(); ++i) {
+        Task& t = *tasks_[i];
+        // Owners that go away stop their routines at once (StopOwnedBy), so no check here
+        if (!Due<P>(t)) continue;
+        Run(t);
+        finished |= t.dead;
+    }
+    return finished;
 }
 
 void Scheduler::Resume(Phase phase) {
@@ -139,14 +167,9 @@ void Scheduler::Resume(Phase phase) {
     frame_ = Time::frameCount();
     time_ = Time::time();
     realtime_ = Time::realtimeSinceStartup();
-    bool finished = false;
-    for (size_t i = 0; i < tasks_.size(); ++i) {
-        Task& t = *tasks_[i];
-        // Owners that go away stop their routines at once (StopOwnedBy), so no check here
-        if (t.dead || t.running || !Due(t, phase)) continue;
-        Run(t);
-        finished |= t.dead;
-    }
+    const bool finished = phase == Phase::Update      ? ResumeIn<Phase::Update>()
+                          : phase == Phase::FixedStep ? ResumeIn<Phase::FixedStep>()
+                                                      : ResumeIn<Phase::EndOfFrame>();
     if (!finished && resumeDepth_ == 1) {
         --resumeDepth_;
         return;
@@ -160,7 +183,7 @@ void Scheduler::Collect() {
     for (auto it = keep; it != tasks_.end(); ++it) {
         (*it)->starter.reset();
         (*it)->starterKey = nullptr;
-        (*it)->wait.predicate = nullptr;
+        (*it)->predicate = nullptr;
         free_.push_back(std::move(*it));
     }
     tasks_.erase(keep, tasks_.end());
@@ -179,8 +202,8 @@ void Scheduler::StopStartedBy(const Life* starter) {
 void Scheduler::StopOwnedBy(const Life* owner) {
     for (auto& t : tasks_) {
         if (t->dead) continue;
-        bool owned = t->starterKey == owner;
-        for (auto h : t->stack) {
+        bool owned = t->starterKey == owner || (t->top && t->top.promise().owner.get() == owner);
+        for (auto h : t->parents) {
             if (owned) break;
             owned = h.promise().owner.get() == owner;
         }

@@ -160,23 +160,26 @@ public:
     void AbortCurrent();
 
 private:
+    // What a task waits for. With the task's flags and its innermost routine it fills the first
+    // cache line of the task, which is all a pass reads of a task that is not due
     struct Wait {
         int kind = kNone;
-        double until = 0;
-        int64_t frame = 0;
         uint64_t pass = 0;
-        std::function<bool()> predicate;
+        int64_t frame = 0;
+        double until = 0;
     };
-    struct Task {
+    struct alignas(64) Task {
+        bool dead = false;
+        bool running = false;
+        Wait wait;
+        Routine::Handle top;                     // the one to resume: the innermost routine
+        std::vector<Routine::Handle> parents;    // the routines awaiting it, outermost first
         RoutineId id = 0;
-        std::vector<Routine::Handle> stack;   // outermost first; the back is the one to resume
         // The starter's life, which Stop* compare against: held (starter) only once the routine
         // outlives its first run, so one that ends at once never touches the count
         const Life* starterKey = nullptr;   // null: started by nothing that can go away
         LifePtr starter;
-        Wait wait;
-        bool dead = false;
-        bool running = false;
+        std::function<bool()> predicate;   // of a WaitUntil
     };
     friend struct NextFrame;
     friend struct FixedStep;
@@ -189,7 +192,10 @@ private:
     static Scheduler instance_;   // a plain global (no guard on each Get): built before main
 
     void Run(Task& task);
-    bool Due(const Task& task, Phase phase) const;
+    template <Phase P>
+    bool Due(const Task& task) const;
+    template <Phase P>
+    bool ResumeIn();   // one pass; true when a routine ended in it
     // The routine being resumed waits (in the header: the waits that need no clock are written
     // into the routine's body where it awaits)
     void Suspend(int kind, double until) {

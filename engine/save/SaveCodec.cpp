@@ -34,20 +34,6 @@ bool DecodeSaveFloat(const nlohmann::json& j, float& out) {
     return true;
 }
 
-bool DecodeSaveInt(const nlohmann::json& j, int& out) {
-    if (j.is_number_unsigned()) {
-        const auto u = j.get<std::uint64_t>();
-        if (u > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return false;
-        out = static_cast<int>(u);
-        return true;
-    }
-    if (!j.is_number_integer()) return false;
-    const auto i = j.get<std::int64_t>();
-    if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return false;
-    out = static_cast<int>(i);
-    return true;
-}
-
 int SaveJsonDepth(std::string_view text) { return JsonDepth(text, kMaxSaveDepth + 1); }
 
 } // namespace velmoro

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,7 +31,19 @@ struct SaveCodec;
 // 0.333 and loads as exactly 0.333f. Codecs use it for float fields
 nlohmann::json EncodeSaveFloat(float value);
 bool DecodeSaveFloat(const nlohmann::json& j, float& out);   // any finite number in float range
-bool DecodeSaveInt(const nlohmann::json& j, int& out);       // a JSON integer in int range
+// A JSON integer in int range (inline: lists of ints decode it per element)
+inline bool DecodeSaveInt(const nlohmann::json& j, int& out) {
+    if (const auto* u = j.get_ptr<const nlohmann::json::number_unsigned_t*>()) {
+        if (*u > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return false;
+        out = static_cast<int>(*u);
+        return true;
+    }
+    // Past the unsigned case, what reads as a signed integer is one
+    const auto* i = j.get_ptr<const nlohmann::json::number_integer_t*>();
+    if (!i || *i < std::numeric_limits<int>::min() || *i > std::numeric_limits<int>::max()) return false;
+    out = static_cast<int>(*i);
+    return true;
+}
 
 inline constexpr std::string_view kUntypedListTag = "list";
 
@@ -91,10 +105,11 @@ struct SaveType<std::string> {
 namespace save_detail {
 template <class E, class Element>
 bool DecodeList(const nlohmann::json& j, std::vector<E>& out, Element decodeOne) {
-    if (!j.is_array()) return false;
+    const auto* items = j.get_ptr<const nlohmann::json::array_t*>();
+    if (!items) return false;
     out.clear();
-    out.reserve(j.size());
-    for (const auto& item : j) {
+    out.reserve(items->size());
+    for (const auto& item : *items) {
         E e{};
         if (!decodeOne(item, e)) return false;
         out.push_back(std::move(e));

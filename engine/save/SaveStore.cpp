@@ -844,32 +844,40 @@ bool SaveStore::Apply(const std::vector<Write>& writes) {
 bool SaveStore::Exists(const std::string& key) { return open_ && ReadText(key).has_value(); }
 
 std::optional<json> SaveStore::LoadRaw(const std::string& key) {
-    if (!open_) return std::nullopt;
-    const auto text = ReadText(key);
-    if (!text) return std::nullopt;
+    const json* stored = Stored(key);
+    return stored ? std::optional<json>(*stored) : std::nullopt;
+}
+
+const json* SaveStore::Stored(const std::string& key) {
+    if (!open_) return nullptr;
     // A value read before is a memory read: its parsed form is kept beside its text
-    const auto cached = inMemory_ || Pending(key) ? cache_.end() : cache_.find(key);
-    if (cached != cache_.end() && cached->second.value) return cached->second.value;
+    const bool cacheable = !inMemory_ && db_ && !Pending(key);
+    if (cacheable)
+        if (const auto cached = cache_.find(key); cached != cache_.end() && cached->second.value) return &*cached->second.value;
+    const auto text = ReadText(key);
+    if (!text) return nullptr;
+    const auto cached = cacheable ? cache_.find(key) : cache_.end();
     if (SaveJsonDepth(*text) <= kStoredDepth) {
         json j = json::parse(*text, nullptr, false);
         if (j.is_object() && j.contains("t") && j["t"].is_string() && j.contains("v")) {
-            if (cached != cache_.end()) cached->second.value = j;
-            return j;
+            if (cached != cache_.end()) return &cached->second.value.emplace(std::move(j));
+            parsed_ = std::move(j);
+            return &parsed_;
         }
         ReportOnce(key, "save: value of \"" + key + "\" is unreadable; using the default");
     } else {
         ReportOnce(key, "save: value of \"" + key + "\" is nested deeper than " + std::to_string(kMaxSaveDepth) +
                             " levels; using the default");
     }
-    return std::nullopt;
+    return nullptr;
 }
 
-std::optional<json> SaveStore::LoadForType(const std::string& key) {
+const json* SaveStore::StoredForType(const std::string& key) {
     if (!open_) {
         Log::Error("save: store is not open; \"" + key + "\" has no value");
-        return std::nullopt;
+        return nullptr;
     }
-    auto stored = LoadRaw(key);
+    const json* stored = Stored(key);
     if (!stored && !Exists(key)) Log::Error("save: no value for \"" + key + "\"; using the default");
     return stored;
 }

@@ -111,8 +111,11 @@ private:
     // One change: a value's stored text, or nothing for a delete
     using Write = std::pair<std::string, std::optional<std::string>>;
 
-    // The stored form for a typed load: logs when absent or unreadable
-    std::optional<nlohmann::json> LoadForType(const std::string& key);
+    // The stored form in place: the cached one, or one parsed into parsed_ (values that are not
+    // cached); null when absent or unreadable. Good until the next call on the store
+    const nlohmann::json* Stored(const std::string& key);
+    // The same for a typed load: logs when absent or unreadable
+    const nlohmann::json* StoredForType(const std::string& key);
     void ReportNotA(const std::string& key, const std::string& what);
     void ReportOnce(const std::string& key, const std::string& line);
     std::optional<std::string> ReadText(const std::string& key);
@@ -151,6 +154,7 @@ private:
         std::optional<nlohmann::json> value;
     };
     std::map<std::string, Cached> cache_;
+    nlohmann::json parsed_;   // what Stored parsed of a value that is not cached
     bool Pending(const std::string& key) const;
     void WriteThrough(const std::vector<Write>& writes);
     uint64_t commits_ = 0;
@@ -159,10 +163,10 @@ private:
 template <class T>
 T SaveStore::Load(const std::string& key) {
     T value{};
-    auto stored = LoadForType(key);
+    const nlohmann::json* stored = StoredForType(key);
     if (!stored) return value;
-    const auto& tag = (*stored)["t"].template get_ref<const std::string&>();
-    if (!SaveType<T>::Decode(tag, (*stored)["v"], value)) {
+    const auto& tag = stored->find("t")->template get_ref<const std::string&>();
+    if (!SaveType<T>::Decode(tag, *stored->find("v"), value)) {
         ReportNotA(key, SaveType<T>::What());
         return T{};
     }

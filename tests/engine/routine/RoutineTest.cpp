@@ -39,7 +39,39 @@ struct Owner : Behaviour {
             co_await NextFrame{};
         }
     }
+    Routine AwaitsAFreeRoutine();
 };
+
+Routine FreeForever() {
+    for (;;) co_await NextFrame{};
+}
+Routine Owner::AwaitsAFreeRoutine() { co_await FreeForever(); }
+
+enum class WaitKind { FixedStep, EndOfFrame, Until };
+
+Routine WaitsOnce(WaitKind kind, std::vector<std::string>* log) {
+    log->push_back("waits");
+    if (kind == WaitKind::FixedStep) {
+        co_await FixedStep{};
+    } else if (kind == WaitKind::EndOfFrame) {
+        co_await EndOfFrame{};
+    } else {
+        int checks = 0;
+        co_await WaitUntil([&checks] { return ++checks > 1; });   // false when awaited, true after
+    }
+    log->push_back("went on");
+}
+
+// Starts WaitsOnce from inside the pass of the phase that wait belongs to
+Routine StartsInThePhase(Owner* owner, WaitKind kind, std::vector<std::string>* log) {
+    if (kind == WaitKind::FixedStep)
+        co_await FixedStep{};
+    else if (kind == WaitKind::EndOfFrame)
+        co_await EndOfFrame{};
+    else
+        co_await NextFrame{};
+    owner->StartCoroutine(WaitsOnce(kind, log));
+}
 
 Routine Finishes(int depth) {
     if (depth > 0) co_await Finishes(depth - 1);
@@ -123,13 +155,35 @@ TEST_F(Routines, EndForGoodWhenTheOwnerIsDeactivatedOrDestroyed) {
     EXPECT_EQ(Scheduler::Get().Count(), 0u);
 }
 
+// Whether the owner's routine is the one waiting or the one awaiting another routine
 TEST_F(Routines, AMemberRoutineStartedElsewhereEndsWithItsOwnObject) {
-    auto keeper = GameObject::Create("keeper")->AddComponent<Owner>();
-    keeper->StartCoroutine(owner->Forever());
-    host.Step();
-    Destroy(Ref<GameObject>(owner->gameObject()));
-    host.Step(2);
-    EXPECT_EQ(Scheduler::Get().Count(), 0u);
+    for (bool awaiting : {false, true}) {
+        SCOPED_TRACE(awaiting ? "awaiting a free routine" : "waiting itself");
+        auto doomed = GameObject::Create("doomed")->AddComponent<Owner>();
+        auto keeper = GameObject::Create("keeper")->AddComponent<Owner>();
+        keeper->StartCoroutine(awaiting ? doomed->AwaitsAFreeRoutine() : doomed->Forever());
+        host.Step();
+        Destroy(Ref<GameObject>(doomed->gameObject()));
+        host.Step(2);
+        EXPECT_EQ(Scheduler::Get().Count(), 0u);
+    }
+}
+
+// A wait set during a pass is not due in that pass, even for a routine started in it (which lies
+// further down the list the pass walks): it goes on in the next pass of its phase
+TEST_F(Routines, AWaitSetDuringAPassIsNotDueInIt) {
+    host.SetFrameDt(Time::fixedDeltaTime());   // one fixed step a frame
+    const std::pair<const char*, WaitKind> cases[] = {
+        {"FixedStep", WaitKind::FixedStep}, {"EndOfFrame", WaitKind::EndOfFrame}, {"WaitUntil", WaitKind::Until}};
+    for (const auto& [what, kind] : cases) {
+        SCOPED_TRACE(what);
+        std::vector<std::string> log;
+        owner->StartCoroutine(StartsInThePhase(owner.get(), kind, &log));
+        host.Step();
+        EXPECT_EQ(log, std::vector<std::string>{"waits"});
+        host.Step();
+        EXPECT_EQ(log, (std::vector<std::string>{"waits", "went on"}));
+    }
 }
 
 TEST_F(Routines, StopCoroutineAndStopAll) {

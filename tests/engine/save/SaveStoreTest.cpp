@@ -146,6 +146,10 @@ TEST_F(SaveStoreTest, ValueOfAnotherTypeGivesTheDefaultWithAnErrorLine) {
          [](SaveStore& s) { return s.Load<std::vector<Probe>>("k").empty(); }, "is not a list of Probe"},
         {"int out of range", [](SaveStore& s) { s.SaveRaw("k", "int", 3000000000LL); },
          [](SaveStore& s) { return s.Load<int>("k") == 0; }, "is not an int"},
+        {"int below range", [](SaveStore& s) { s.SaveRaw("k", "int", -3000000000LL); },
+         [](SaveStore& s) { return s.Load<int>("k") == 0; }, "is not an int"},
+        {"int out of range in a list", [](SaveStore& s) { s.SaveRaw("k", "list:int", nlohmann::json::array({1, 3000000000LL})); },
+         [](SaveStore& s) { return s.Load<std::vector<int>>("k").empty(); }, "is not a list of int"},
         {"tag and content disagree", [](SaveStore& s) { s.SaveRaw("k", "bool", "yes"); },
          [](SaveStore& s) { return !s.Load<bool>("k"); }, "is not a bool"},
     };
