@@ -45,6 +45,11 @@ public:
     size_t cachedTextures() const;
     size_t cachedTexts() const;
     size_t atlasPages() const;
+    // Pictures and text lines uploaded so far, and of them those uploaded after the first draw
+    // call of their frame (on a software GL each makes the draws before it finish first, a stall;
+    // a frame's uploads are all made before it draws)
+    size_t uploads() const;
+    size_t uploadsWhileDrawing() const;
     // What the last Draw did (calls, items, skipped items, blended pixels, items of the still layer)
     const DrawCounts& lastCounts() const;
 
