@@ -37,6 +37,8 @@ constexpr double kStillWorth = 1.5;
 constexpr double kStillMore = 0.5;
 // A layer over a moving bottom item is itself a blended screen (about two), drawn on that item
 constexpr double kOverWorth = 3.0;
+// A layer is mended in place where what changed in it takes at most this share of the viewport
+constexpr double kPatchMost = 0.25;
 
 // World text (drawn filtered, in perspective) is rendered at the power of two at or above the height
 // it is drawn, from 16 to 256 pixels: a gate label that grows from a dot to half the screen as it
@@ -143,7 +145,17 @@ struct SdlBackend::Impl {
         size_t from = 0;                  // the first item in it (the frame's cover or 0, or the one after)
         bool over = false;                // it lies over the frame's first item, which is drawn each frame
         std::vector<uint64_t> keys;       // the items in it, from `from` on
+        std::vector<Rect> bounds;         // and their bounds (screen units)
     };
+    size_t patches = 0;         // layers mended in place (see Patch)
+    uint64_t patchedFrame = 0;  // the last frame that mended it
+    // The layer mended where a few of its items changed, or came or went, in a small part of the
+    // viewport (a piece moved or added on a board, a counter): that part is cleared and every item
+    // it holds drawn again clipped to it. Its items are the list's from `first` on (this frame's
+    // keys `now` from `base` on), `wanted` of them once mended. False (nothing done) when the part
+    // is too large.
+    bool Patch(const DrawList& list, size_t first, const std::vector<uint64_t>& now, size_t base, size_t wanted,
+               const SDL_Rect& viewport, bool clear, float kx, float ky);
     // Premultiplied "over": how a layer over a moving bottom item is drawn (invalid where the
     // renderer has no such blending, as SDL's software one)
     SDL_BlendMode overBlend = SDL_BLENDMODE_INVALID;
@@ -533,6 +545,7 @@ size_t SdlBackend::cachedTexts() const { return impl_->texts.size(); }
 size_t SdlBackend::atlasPages() const { return impl_->pages.size(); }
 const DrawCounts& SdlBackend::lastCounts() const { return impl_->counts; }
 size_t SdlBackend::stillItems() const { return impl_->still.keys.size(); }
+size_t SdlBackend::stillPatches() const { return impl_->patches; }
 size_t SdlBackend::uploads() const { return impl_->uploads; }
 size_t SdlBackend::uploadsWhileDrawing() const { return impl_->uploadsWhileDrawing; }
 void SdlBackend::SetStillLayer(bool on) {
@@ -804,6 +817,7 @@ size_t SdlBackend::Impl::DrawStill(const DrawList& list, size_t from, bool clear
     // The bottom item alone changed (a backdrop that scrolls under a still stage): the layer can
     // hold what lies over it, with its coverage, drawn over it
     const size_t above = same == 0 && overBlend != SDL_BLENDMODE_INVALID ? sameFrom(1) : 0;
+    const size_t lastSize = lastKeys.size();
     std::swap(keys, lastKeys);
     lastFrom = from;
     lastWidth = viewport.w;
@@ -816,7 +830,14 @@ size_t SdlBackend::Impl::DrawStill(const DrawList& list, size_t from, bool clear
     const bool valid = held > 0 && still.from == from + base && still.width == viewport.w &&
                        still.height == viewport.h && base + held <= now.size() &&
                        std::equal(still.keys.begin(), still.keys.end(), now.begin() + static_cast<std::ptrdiff_t>(base));
-    if (!valid) held = 0;
+    if (!valid) {
+        // A layer that held the whole of the last frame holds the whole of this one once mended
+        // (an item added to a board, say); else as many items as it held
+        const size_t wanted = comparable && base + held == lastSize && now.size() > base ? now.size() - base : held;
+        held = held > 0 && still.from == from + base && Patch(list, from + base, now, base, wanted, viewport, clear, kx, ky)
+                   ? wanted
+                   : 0;
+    }
     // Made (again) when more of the frame has stood still than it holds, and that is worth it
     const bool over = same == 0 && above > 0;
     const size_t start = over ? 1 : 0, run = over ? above : same;
@@ -860,6 +881,8 @@ size_t SdlBackend::Impl::DrawStill(const DrawList& list, size_t from, bool clear
         still.over = over;
         still.keys.assign(now.begin() + static_cast<std::ptrdiff_t>(start),
                           now.begin() + static_cast<std::ptrdiff_t>(start + run));
+        still.bounds.clear();
+        for (size_t i = from + start; i < from + start + run; ++i) still.bounds.push_back(list.items[i].bounds);
         held = run;
     }
     if (held == 0) {
@@ -883,6 +906,55 @@ size_t SdlBackend::Impl::DrawStill(const DrawList& list, size_t from, bool clear
     if (still.over) counts.blendedPixels += static_cast<double>(viewport.w) * viewport.h;
     counts.still = static_cast<int>(held);
     return still.from + held;
+}
+
+bool SdlBackend::Impl::Patch(const DrawList& list, size_t first, const std::vector<uint64_t>& now, size_t base,
+                             size_t wanted, const SDL_Rect& viewport, bool clear, float kx, float ky) {
+    const size_t held = still.keys.size();
+    // Not two frames running: an item that changes every frame (a pulse, a tween) is left out of
+    // the layer when it is made again, and the layer stays the same under it
+    if (still.width != viewport.w || still.height != viewport.h || still.bounds.size() != held || wanted == 0 ||
+        base + wanted > now.size() || patchedFrame + 1 == frame)
+        return false;
+    // What changed: the items between those the two have in common at the start and at the end
+    size_t head = 0, tail = 0;
+    while (head < held && head < wanted && still.keys[head] == now[base + head]) ++head;
+    while (head + tail < held && head + tail < wanted && still.keys[held - 1 - tail] == now[base + wanted - 1 - tail])
+        ++tail;
+    // The output pixels of the changed items, as they were and as they are (a pixel round them
+    // to spare: the rasteriser fills only pixels whose centres they hold)
+    const float screenH = list.screen.y;
+    int x0 = still.width, y0 = still.height, x1 = 0, y1 = 0;
+    auto take = [&](const Rect& b) {
+        x0 = std::min(x0, static_cast<int>(std::floor(b.x * kx)) - 1);
+        x1 = std::max(x1, static_cast<int>(std::ceil((b.x + b.width) * kx)) + 1);
+        y0 = std::min(y0, static_cast<int>(std::floor((screenH - b.y - b.height) * ky)) - 1);
+        y1 = std::max(y1, static_cast<int>(std::ceil((screenH - b.y) * ky)) + 1);
+    };
+    for (size_t i = head; i + tail < held; ++i) take(still.bounds[i]);
+    for (size_t i = head; i + tail < wanted; ++i) take(list.items[first + i].bounds);
+    x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, still.width), y1 = std::min(y1, still.height);
+    // Worth it while the part is small: a frame drawn item by item costs a whole screen's items
+    if (x1 <= x0 || y1 <= y0 || static_cast<double>(x1 - x0) * (y1 - y0) > kPatchMost * still.width * still.height)
+        return false;
+    const SDL_Rect part{x0, y0, x1 - x0, y1 - y0};
+    SDL_SetRenderTarget(renderer, still.texture);
+    SDL_RenderSetClipRect(renderer, &part);
+    if (clear || still.over) {
+        const Color c = still.over ? Color{0, 0, 0, 0} : list.clearColor;
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
+        SDL_RenderFillRect(renderer, &part);
+    }
+    DrawItems(list, first, first + wanted, 0, 0, kx, ky);
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_RenderSetClipRect(renderer, &viewport);
+    still.keys.assign(now.begin() + static_cast<std::ptrdiff_t>(base), now.begin() + static_cast<std::ptrdiff_t>(base + wanted));
+    still.bounds.clear();
+    for (size_t i = first; i < first + wanted; ++i) still.bounds.push_back(list.items[i].bounds);
+    ++patches;
+    patchedFrame = frame;
+    return true;
 }
 
 int SdlBackend::Impl::OpenRows(const DrawList& list, size_t from, int width, int height, float kx, float ky) {

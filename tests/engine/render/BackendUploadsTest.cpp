@@ -147,9 +147,10 @@ TEST_F(RenderTest, UploadsComeBeforeTheFrameDrawsAndTheStillLayerKeepsItsPicture
 }
 
 // A still layer that grows keeps what it held and draws only the items that have come to stand
-// still over it: the picture is the one drawing every item makes (the bottom panel is see-through,
-// so drawing it into the layer twice would show)
-TEST_F(RenderTest, AStillLayerThatGrowsShowsWhatDrawingEveryItemShows) {
+// still over it, and one mended where a small item changed clears that part and draws it again: the
+// picture is the one drawing every item makes (the bottom panel is see-through, so drawing it into
+// the layer twice would show)
+TEST_F(RenderTest, AStillLayerThatGrowsOrIsMendedShowsWhatDrawingEveryItemShows) {
     camera->gameObject().SetActive(false);
     auto canvas = MakeScreenCanvas("Canvas");
     auto panel = [&](const char* name, Color color) {
@@ -158,19 +159,26 @@ TEST_F(RenderTest, AStillLayerThatGrowsShowsWhatDrawingEveryItemShows) {
     panel("Sky", {0.3f, 0.5f, 0.8f, 0.9f});
     panel("Dim", {0.1f, 0.0f, 0.2f, 0.5f});
     auto glow = MakeRect("Glow", canvas->transform(), {0, 0}, {1080, 1920})->gameObject().AddComponent<Image>();
+    auto badge = MakeRect("Badge", canvas->transform(), {0, 300}, {200, 200})->gameObject().AddComponent<Image>();
     SoftwareRenderer kept;
     for (int i = 0; i < 4; ++i) {   // the glow pulses: the layer holds what lies under it
         glow->color = {1, 0.9f, 0.5f, 0.2f + 0.05f * static_cast<float>(i)};
         host.Step();
         kept.Render();
     }
-    ASSERT_EQ(kept.lastCounts().still, 2);
+    ASSERT_EQ(kept.lastCounts().still, 2);   // the glow and the badge over it are drawn
     for (int i = 0; i < 2; ++i) {   // and then stands still too
         host.Step();
         kept.Render();
     }
-    ASSERT_EQ(kept.lastCounts().still, 3);
+    ASSERT_EQ(kept.lastCounts().still, 4);
     SoftwareRenderer fresh;
     fresh.SetStillLayer(false);
+    EXPECT_EQ(DifferentPixels(kept.pixels(), fresh.Render()), 0u);
+
+    badge->color = {0.2f, 1, 0.4f, 0.6f};
+    host.Step();
+    kept.Render();
+    EXPECT_EQ(kept.lastCounts().still, 4);
     EXPECT_EQ(DifferentPixels(kept.pixels(), fresh.Render()), 0u);
 }
