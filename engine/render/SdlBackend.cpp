@@ -37,11 +37,26 @@ constexpr double kStillWorth = 1.5;
 constexpr double kStillMore = 0.5;
 // A layer over a moving bottom item is itself a blended screen (about two), drawn on that item
 constexpr double kOverWorth = 3.0;
+// A layer is mended in place where what changed in it takes at most this share of the viewport
+constexpr double kPatchMost = 0.25;
+
+// World text (drawn filtered, in perspective) is rendered at the power of two at or above the height
+// it is drawn, from 16 to 256 pixels: a gate label that grows from a dot to half the screen as it
+// comes closer is rendered five times instead of at each of the twenty steps above, and drawn at
+// half to full size of its rendering, which its filtering smooths
+constexpr int kWorldTextMin = 16;
+constexpr int kWorldTextMax = 256;
 
 int TextStep(float pixels) {
     for (int s : kTextSteps)
         if (s >= pixels) return s;
     return kTextSteps[sizeof kTextSteps / sizeof kTextSteps[0] - 1];
+}
+
+int WorldTextStep(float pixels) {
+    int s = kWorldTextMin;
+    while (s < pixels && s < kWorldTextMax) s *= 2;
+    return s;
 }
 
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
@@ -169,7 +184,17 @@ struct SdlBackend::Impl {
         size_t from = 0;                  // the first item in it (the frame's cover or 0, or the one after)
         bool over = false;                // it lies over the frame's first item, which is drawn each frame
         std::vector<uint64_t> keys;       // the items in it, from `from` on
+        std::vector<Rect> bounds;         // and their bounds (screen units)
     };
+    size_t patches = 0;         // layers mended in place (see Patch)
+    uint64_t patchedFrame = 0;  // the last frame that mended it
+    // The layer mended where a few of its items changed, or came or went, in a small part of the
+    // viewport (a piece moved or added on a board, a counter): that part is cleared and every item
+    // it holds drawn again clipped to it. Its items are the list's from `first` on (this frame's
+    // keys `now` from `base` on), `wanted` of them once mended. False (nothing done) when the part
+    // is too large.
+    bool Patch(const DrawList& list, size_t first, const std::vector<uint64_t>& now, size_t base, size_t wanted,
+               const SDL_Rect& viewport, bool clear, float kx, float ky);
     // Premultiplied "over": how a layer over a moving bottom item is drawn (invalid where the
     // renderer has no such blending, as SDL's software one)
     SDL_BlendMode overBlend = SDL_BLENDMODE_INVALID;
@@ -201,6 +226,30 @@ struct SdlBackend::Impl {
     std::vector<uint64_t> keys, lastKeys; // this frame's items from the first drawn, and the last frame's
     size_t lastFrom = 0;
     int lastWidth = 0, lastHeight = 0;
+
+    // [SECTION] Uploads before drawing. A picture or a text line uploaded into a page that draws
+    // of the same frame already read makes a software GL finish those draws first: the main thread
+    // waits a few milliseconds for the rasterisers, and the frame's tiles are gone over twice. So
+    // every region the frame needs is found (painted, rendered, uploaded) before its first draw
+    // call, and the draws take them from here.
+    struct Prepared {
+        Region region;
+        bool has = false;
+    };
+    std::vector<Prepared> prepared;   // the list's items from preparedFrom on
+    size_t preparedFrom = 0;
+    bool preparedValid = false;
+    uint64_t resets = 0;   // atlas resets so far
+    size_t uploads = 0, uploadsWhileDrawing = 0;
+    void Prepare(const DrawList& list, size_t from, float kx, float ky);
+    // The item's picture or text region (null: a solid colour, or nothing to draw)
+    const Region* RegionFor(const DrawList& list, size_t at, float kx, float ky);
+    const Region* LookUp(const DrawList& list, const DrawItem& item, float kx, float ky);
+    void UpdateTexture(SDL_Texture* t, const SDL_Rect* rect, const void* pixels, int pitch) {
+        ++uploads;
+        if (counts.drawCalls > 0) ++uploadsWhileDrawing;
+        SDL_UpdateTexture(t, rect, pixels, pitch);
+    }
 
     ~Impl() {
         if (still.texture) SDL_DestroyTexture(still.texture);
@@ -306,7 +355,7 @@ struct SdlBackend::Impl {
             for (int x = 0; x < pw; ++x) padded[static_cast<size_t>(y) * pw + x] = src[sy * pitchWords + std::clamp(x - kPad, 0, w - 1)];
         }
         SDL_Rect outer{r.rect.x - kPad, r.rect.y - kPad, pw, ph};
-        SDL_UpdateTexture(r.texture, &outer, padded.data(), pw * 4);
+        UpdateTexture(r.texture, &outer, padded.data(), pw * 4);
     }
 
     // A region for a new picture; when every page is full they all start again (a frame of
@@ -316,6 +365,7 @@ struct SdlBackend::Impl {
         Flush();   // what is batched still points into the old pages
         batchTexture = nullptr;
         ResetAtlas();
+        ++resets;
         return Allocate(w, h, sampling, out);
     }
 
@@ -428,7 +478,7 @@ struct SdlBackend::Impl {
             int sw = t->width, sh = t->height;
             const uint32_t* src = scale != 1 ? Resampled(*t, scale, sw, sh) : t->pixels.data();
             if (p.own)
-                SDL_UpdateTexture(p.own, nullptr, src, sw * 4);
+                UpdateTexture(p.own, nullptr, src, sw * 4);
             else
                 Upload(p.region, src, sw);
             p.region.opaque = AllOpaque(t->pixels);
@@ -443,7 +493,7 @@ struct SdlBackend::Impl {
     }
 
     const Region* TextFor(const DrawItem& item, float pixelHeight, int sampling) {
-        int step = TextStep(pixelHeight);
+        const int step = sampling == kSmooth ? WorldTextStep(pixelHeight) : TextStep(pixelHeight);
         std::string key = item.font + (sampling == kExact ? '\n' : '\r') + std::to_string(step) + '\n' + item.text;
         auto it = texts.find(key);
         if (it == texts.end()) {
@@ -456,7 +506,7 @@ struct SdlBackend::Impl {
                         Place(c->w, c->h, sampling, t.region)) {
                         Upload(t.region, static_cast<const uint32_t*>(c->pixels), c->pitch / 4);
                     } else if ((t.own = NewTexture(c->w, c->h, sampling))) {
-                        SDL_UpdateTexture(t.own, nullptr, c->pixels, c->pitch);
+                        UpdateTexture(t.own, nullptr, c->pixels, c->pitch);
                         t.region = {t.own, {0, 0, c->w, c->h}, c->w, c->h};
                     }
                     SDL_UnlockSurface(c);
@@ -546,6 +596,9 @@ size_t SdlBackend::cachedTexts() const { return impl_->texts.size(); }
 size_t SdlBackend::atlasPages() const { return impl_->pages.size(); }
 const DrawCounts& SdlBackend::lastCounts() const { return impl_->counts; }
 size_t SdlBackend::stillItems() const { return impl_->still.keys.size(); }
+size_t SdlBackend::stillPatches() const { return impl_->patches; }
+size_t SdlBackend::uploads() const { return impl_->uploads; }
+size_t SdlBackend::uploadsWhileDrawing() const { return impl_->uploadsWhileDrawing; }
 void SdlBackend::SetStillLayer(bool on) {
     impl_->targets = on && impl_->targets;
     impl_->still.keys.clear();
@@ -773,6 +826,7 @@ void SdlBackend::Draw(const DrawList& list, int x, int y, int width, int height,
     const size_t first = std::max<ptrdiff_t>(0, cover);
     im.counts.skipped = static_cast<int>(first);
     const bool clear = fill && cover < 0;
+    im.Prepare(list, first, kx, ky);
     const size_t from = im.targets ? im.DrawStill(list, first, clear, viewport, kx, ky) : first;
     if (from == first && clear) {
         // A clear of the whole target is much cheaper than a filled rect on a software GL
@@ -791,7 +845,47 @@ void SdlBackend::Draw(const DrawList& list, int x, int y, int width, int height,
     im.viewport = viewport;
     im.DrawItems(list, from, list.items.size(), x, y, kx, ky, open < height ? open : -1);
     SDL_RenderSetClipRect(r, nullptr);
+    im.preparedValid = false;
     if (im.frame % 60 == 0) im.Trim();
+}
+
+void SdlBackend::Impl::Prepare(const DrawList& list, size_t from, float kx, float ky) {
+    // The pages starting again part way (the frame needs more than they had left) leaves the
+    // regions found before that empty: the pass is made again on the fresh pages
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const uint64_t before = resets;
+        prepared.assign(list.items.size() - std::min(from, list.items.size()), Prepared{});
+        for (size_t i = from; i < list.items.size(); ++i) {
+            const DrawItem& item = list.items[i];
+            if (item.kind == DrawKind::Solid || item.indexCount == 0 || !OnScreen(list, item.bounds) ||
+                Invisible(list, item))
+                continue;
+            if (const Region* region = LookUp(list, item, kx, ky)) prepared[i - from] = {*region, true};
+        }
+        if (resets == before) {
+            preparedFrom = from;
+            preparedValid = true;
+            return;
+        }
+    }
+    preparedValid = false;   // more than the pages hold in one frame: looked up as they are drawn
+}
+
+const Region* SdlBackend::Impl::LookUp(const DrawList& list, const DrawItem& item, float kx, float ky) {
+    if (item.kind == DrawKind::Textured) {
+        const Read read = ReadFor(list, item, kx, ky);
+        return PictureFor(item.texture, read.sampling, read.scale);
+    }
+    if (item.kind == DrawKind::Text) return TextFor(item, item.bounds.height * ky, ReadFor(list, item, kx, ky).sampling);
+    return nullptr;
+}
+
+const Region* SdlBackend::Impl::RegionFor(const DrawList& list, size_t at, float kx, float ky) {
+    if (preparedValid && at >= preparedFrom && at - preparedFrom < prepared.size()) {
+        const Prepared& p = prepared[at - preparedFrom];
+        return p.has ? &p.region : nullptr;
+    }
+    return LookUp(list, list.items[at], kx, ky);
 }
 
 size_t SdlBackend::Impl::DrawStill(const DrawList& list, size_t from, bool clear, const SDL_Rect& viewport, float kx,
@@ -809,6 +903,7 @@ size_t SdlBackend::Impl::DrawStill(const DrawList& list, size_t from, bool clear
     // The bottom item alone changed (a backdrop that scrolls under a still stage): the layer can
     // hold what lies over it, with its coverage, drawn over it
     const size_t above = same == 0 && overBlend != SDL_BLENDMODE_INVALID ? sameFrom(1) : 0;
+    const size_t lastSize = lastKeys.size();
     std::swap(keys, lastKeys);
     lastFrom = from;
     lastWidth = viewport.w;
@@ -821,7 +916,14 @@ size_t SdlBackend::Impl::DrawStill(const DrawList& list, size_t from, bool clear
     const bool valid = held > 0 && still.from == from + base && still.width == viewport.w &&
                        still.height == viewport.h && base + held <= now.size() &&
                        std::equal(still.keys.begin(), still.keys.end(), now.begin() + static_cast<std::ptrdiff_t>(base));
-    if (!valid) held = 0;
+    if (!valid) {
+        // A layer that held the whole of the last frame holds the whole of this one once mended
+        // (an item added to a board, say); else as many items as it held
+        const size_t wanted = comparable && base + held == lastSize && now.size() > base ? now.size() - base : held;
+        held = held > 0 && still.from == from + base && Patch(list, from + base, now, base, wanted, viewport, clear, kx, ky)
+                   ? wanted
+                   : 0;
+    }
     // Made (again) when more of the frame has stood still than it holds, and that is worth it
     const bool over = same == 0 && above > 0;
     const size_t start = over ? 1 : 0, run = over ? above : same;
@@ -848,20 +950,25 @@ size_t SdlBackend::Impl::DrawStill(const DrawList& list, size_t from, bool clear
         SDL_RenderSetClipRect(renderer, nullptr);
         // Under a cover nothing of the clear shows; else the layer starts as the viewport would.
         // A layer over the bottom item starts see-through: blending into it leaves each pixel's
-        // colour premultiplied by its coverage, which is how it is drawn over that item
-        if (clear || over) {
+        // colour premultiplied by its coverage, which is how it is drawn over that item. A layer
+        // that grows keeps what it holds, and only the items after them are drawn over it (the same
+        // draws in the same order as making it afresh, without paying again for what it held)
+        const size_t kept = grows ? held : 0;
+        if (!kept && (clear || over)) {
             const Color c = over ? Color{0, 0, 0, 0} : list.clearColor;
             SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(renderer, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
             SDL_RenderClear(renderer);
         }
-        DrawItems(list, from + start, from + start + run, 0, 0, kx, ky);
+        DrawItems(list, from + start + kept, from + start + run, 0, 0, kx, ky);
         SDL_SetRenderTarget(renderer, nullptr);
         SDL_RenderSetClipRect(renderer, &viewport);
         still.from = from + start;
         still.over = over;
         still.keys.assign(now.begin() + static_cast<std::ptrdiff_t>(start),
                           now.begin() + static_cast<std::ptrdiff_t>(start + run));
+        still.bounds.clear();
+        for (size_t i = from + start; i < from + start + run; ++i) still.bounds.push_back(list.items[i].bounds);
         held = run;
     }
     if (held == 0) {
@@ -901,6 +1008,55 @@ size_t SdlBackend::Impl::DrawStill(const DrawList& list, size_t from, bool clear
     ++counts.items;
     counts.still = static_cast<int>(held);
     return still.from + held;
+}
+
+bool SdlBackend::Impl::Patch(const DrawList& list, size_t first, const std::vector<uint64_t>& now, size_t base,
+                             size_t wanted, const SDL_Rect& viewport, bool clear, float kx, float ky) {
+    const size_t held = still.keys.size();
+    // Not two frames running: an item that changes every frame (a pulse, a tween) is left out of
+    // the layer when it is made again, and the layer stays the same under it
+    if (still.width != viewport.w || still.height != viewport.h || still.bounds.size() != held || wanted == 0 ||
+        base + wanted > now.size() || patchedFrame + 1 == frame)
+        return false;
+    // What changed: the items between those the two have in common at the start and at the end
+    size_t head = 0, tail = 0;
+    while (head < held && head < wanted && still.keys[head] == now[base + head]) ++head;
+    while (head + tail < held && head + tail < wanted && still.keys[held - 1 - tail] == now[base + wanted - 1 - tail])
+        ++tail;
+    // The output pixels of the changed items, as they were and as they are (a pixel round them
+    // to spare: the rasteriser fills only pixels whose centres they hold)
+    const float screenH = list.screen.y;
+    int x0 = still.width, y0 = still.height, x1 = 0, y1 = 0;
+    auto take = [&](const Rect& b) {
+        x0 = std::min(x0, static_cast<int>(std::floor(b.x * kx)) - 1);
+        x1 = std::max(x1, static_cast<int>(std::ceil((b.x + b.width) * kx)) + 1);
+        y0 = std::min(y0, static_cast<int>(std::floor((screenH - b.y - b.height) * ky)) - 1);
+        y1 = std::max(y1, static_cast<int>(std::ceil((screenH - b.y) * ky)) + 1);
+    };
+    for (size_t i = head; i + tail < held; ++i) take(still.bounds[i]);
+    for (size_t i = head; i + tail < wanted; ++i) take(list.items[first + i].bounds);
+    x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, still.width), y1 = std::min(y1, still.height);
+    // Worth it while the part is small: a frame drawn item by item costs a whole screen's items
+    if (x1 <= x0 || y1 <= y0 || static_cast<double>(x1 - x0) * (y1 - y0) > kPatchMost * still.width * still.height)
+        return false;
+    const SDL_Rect part{x0, y0, x1 - x0, y1 - y0};
+    SDL_SetRenderTarget(renderer, still.texture);
+    SDL_RenderSetClipRect(renderer, &part);
+    if (clear || still.over) {
+        const Color c = still.over ? Color{0, 0, 0, 0} : list.clearColor;
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
+        SDL_RenderFillRect(renderer, &part);
+    }
+    DrawItems(list, first, first + wanted, 0, 0, kx, ky);
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_RenderSetClipRect(renderer, &viewport);
+    still.keys.assign(now.begin() + static_cast<std::ptrdiff_t>(base), now.begin() + static_cast<std::ptrdiff_t>(base + wanted));
+    still.bounds.clear();
+    for (size_t i = first; i < first + wanted; ++i) still.bounds.push_back(list.items[i].bounds);
+    ++patches;
+    patchedFrame = frame;
+    return true;
 }
 
 int SdlBackend::Impl::OpenRows(const DrawList& list, size_t from, int width, int height, float kx, float ky) {
@@ -1021,14 +1177,8 @@ void SdlBackend::Impl::DrawItems(const DrawList& list, size_t from, size_t to, i
             ++counts.skipped;
             continue;
         }
-        const Region* region = nullptr;
-        if (item.kind == DrawKind::Textured) {
-            const Read read = ReadFor(list, item, kx, ky);
-            region = PictureFor(item.texture, read.sampling, read.scale);
-        } else if (item.kind == DrawKind::Text) {
-            region = TextFor(item, item.bounds.height * ky, ReadFor(list, item, kx, ky).sampling);
-            if (!region) continue;
-        }
+        const Region* region = RegionFor(list, at, kx, ky);
+        if (item.kind == DrawKind::Text && !region) continue;
         // Solid colours (and pictures without pixels) are drawn untextured: the cheapest pixels
         // on a software GL, which matters for the road and the backdrop-sized panels
         bool solid = !region;

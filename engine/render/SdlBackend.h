@@ -45,6 +45,11 @@ public:
     size_t cachedTextures() const;
     size_t cachedTexts() const;
     size_t atlasPages() const;
+    // Pictures and text lines uploaded so far, and of them those uploaded after the first draw
+    // call of their frame (on a software GL each makes the draws before it finish first, a stall;
+    // a frame's uploads are all made before it draws)
+    size_t uploads() const;
+    size_t uploadsWhileDrawing() const;
     // What the last Draw did (calls, items, skipped items, blended pixels, items of the still layer)
     const DrawCounts& lastCounts() const;
 
@@ -53,6 +58,9 @@ public:
     // size of the viewport, and that texture is drawn in their place while they stay the same. It
     // is made only when they cost more pixels than drawing it does. Items it holds now (0: none).
     size_t stillItems() const;
+    // Times the layer was mended in place: a few of its items changed within a small part of the
+    // viewport, and only that part was drawn again (clipped), not the frame item by item
+    size_t stillPatches() const;
     // Off: every frame is drawn item by item (on by default where the renderer draws into textures)
     void SetStillLayer(bool on);
     // The renderer lost the textures it draws into (a lost device): the layer is drawn again

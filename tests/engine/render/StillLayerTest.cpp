@@ -27,6 +27,9 @@ struct Step {
     const char* changed;
 };
 constexpr const char* kNothing = "";
+// A change in a small part of the layer: the layer is mended there and draws every item as before
+// (unless it was mended the frame before)
+constexpr const char* kMended = kNothing;
 constexpr const char* kEverything = nullptr;
 
 } // namespace
@@ -52,13 +55,17 @@ TEST_F(RenderTest, TheStillLayerIsDrawnOnlyWhileWhatItHoldsStaysTheSame) {
     const Step steps[] = {
         {"first frame", [] {}, kEverything},
         {"the same again", [] {}, kNothing},
-        {"badge recoloured", [&] { badge->color = {0.2f, 1, 0.4f, 0.8f}; }, "Badge"},
+        {"badge recoloured", [&] { badge->color = {0.2f, 1, 0.4f, 0.8f}; }, kMended},
+        {"the same after mending", [] {}, kNothing},
+        {"badge moved", [&] { badge->rectTransform()->SetAnchoredPosition({60, 340}); }, kMended},
+        // Mended the frame before: a change every frame is left to the items over the layer
+        {"badge moved again at once", [&] { badge->rectTransform()->SetAnchoredPosition({80, 340}); }, "Badge"},
         {"camera moved", [&] { camera->transform().SetPosition({0.5f, 6, -7}); }, kEverything},
         {"standing still again", [] {}, kNothing},
         {"card picture painted again", [&] {
              cardPicture->pixels.assign(4, 0xFF10F010u);
              ++cardPicture->version;
-         }, "Card"},
+         }, kMended},
         {"dim deeper", [&] { dim->color.a = 0.8f; }, "Dim"},
         {"card hidden", [&] { card->gameObject().SetActive(false); }, "Dim"},
         {"standing still once more", [] {}, kNothing},
