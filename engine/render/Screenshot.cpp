@@ -46,8 +46,6 @@ void SoftwareRenderer::SetStillLayer(bool on) {
     if (impl_->backend) impl_->backend->SetStillLayer(on);
 }
 
-size_t SoftwareRenderer::atlasPages() const { return impl_->backend ? impl_->backend->atlasPages() : 0; }
-
 const DrawCounts& SoftwareRenderer::lastCounts() const {
     static const DrawCounts none;
     return impl_->backend ? impl_->backend->lastCounts() : none;

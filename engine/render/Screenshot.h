@@ -39,8 +39,6 @@ public:
     const DrawCounts& lastCounts() const;
     // Off: each Render draws every item, none from the still layer (SdlBackend::SetStillLayer)
     void SetStillLayer(bool on);
-    // Atlas pages the backend holds now (SdlBackend::atlasPages)
-    size_t atlasPages() const;
     // Writes the last rendered frame as a PNG; false (with an error line) if it cannot
     bool SavePng(const std::filesystem::path& path) const;
 

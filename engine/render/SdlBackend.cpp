@@ -225,11 +225,10 @@ struct SdlBackend::Impl {
                 }
             }
             if (static_cast<int>(pages.size()) >= kMaxPages) return false;
-            // Regions of dropped pictures and texts are not reused one by one: when what is still
-            // in use (this one too) would fit, with room to spare, in fewer pages than adding one
-            // makes, start them again instead (each page is 4 MB; a stage's labels at ever new
-            // sizes fill page after page with dead space)
-            if (!pages.empty() && PagesFor(sampling, static_cast<double>(pw) * ph) < pages.size() + 1) return false;
+            // Regions of dropped pictures and texts are not reused one by one: when most of the
+            // pages is such dead space, start them again rather than add one
+            const auto mine = std::count_if(pages.begin(), pages.end(), [&](const Page& p) { return p.sampling == sampling; });
+            if (mine >= 2 && 2 * LiveArea() < static_cast<double>(pages.size()) * pageSize * pageSize) return false;
             SDL_Texture* t = NewTexture(pageSize, pageSize, sampling);
             if (!t) return false;
             pages.push_back({t, sampling});
@@ -238,22 +237,18 @@ struct SdlBackend::Impl {
         return false;
     }
 
-    // Pages the pictures and texts still in use would take if the pages started again, with half
-    // as much room again to spare, `more` pixels of `sampling` added
-    size_t PagesFor(int sampling, double more) const {
+    // Atlas pixels held by the pictures and texts still in use
+    double LiveArea() const {
         auto area = [](const Region& r) {
             return r.texture ? static_cast<double>(r.rect.w + 2 * kPad) * (r.rect.h + 2 * kPad) : 0.0;
         };
-        double live[kSamplings] = {0, 0};
-        live[sampling] += more;
-        for (int k = 0; k < kSamplings; ++k)
-            for (auto& p : pictures[k])
-                if (!p.second.own && !p.second.source.expired()) live[k] += area(p.second.region);
+        double live = 0;
+        for (auto& set : pictures)
+            for (auto& p : set)
+                if (!p.second.own) live += area(p.second.region);
         for (auto& t : texts)
-            if (!t.second.own) live[t.second.sampling] += area(t.second.region);
-        size_t n = 0;
-        for (double a : live) n += static_cast<size_t>(std::ceil(1.5 * a / (static_cast<double>(pageSize) * pageSize)));
-        return n;
+            if (!t.second.own) live += area(t.second.region);
+        return live;
     }
 
     // Copies w×h pixels (0xAABBGGRR) into the region with its border of repeated edge pixels

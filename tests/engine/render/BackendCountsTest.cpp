@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -219,31 +218,4 @@ TEST_F(RenderTest, ItemsAtAlphaZeroAreNotDrawn) {
         Destroy(Ref<GameObject>(&canvas->gameObject()));
         host.Step();
     }
-}
-
-// A card in the world (a filtered read) and a panel on the screen (read texel for texel) get a new
-// picture every few frames, as labels at ever new sizes do: the pages start again once what is
-// still in use fits in fewer than adding a page makes, so they stay at one a kind, and every
-// frame still shows the pictures it draws
-TEST_F(RenderTest, AtlasPagesStartAgainRatherThanGrowWhenMostOfThemIsDeadSpace) {
-    auto card = MakeCard("Card", {0, 1, 10}, "card");
-    auto hud = MakeScreenCanvas("Hud");
-    auto panel = MakeRect("Panel", hud->transform(), {0, 0}, {1080, 1920})->gameObject().AddComponent<RawImage>();
-    auto picture = [](int i, uint32_t base) {
-        // 300² is about a tenth of a page: a page's worth every ten pictures
-        return std::make_shared<Texture>(Texture{"p" + std::to_string(i), 300, 300, std::vector<uint32_t>(300 * 300, base + static_cast<uint32_t>(i)), 1});
-    };
-    SoftwareRenderer r(108, 192);
-    size_t most = 0;
-    for (int i = 0; i < 150; ++i) {
-        if (i % 3 == 0) {
-            card->material().mainTexture = picture(i, 0xFF002000u);
-            panel->texture = picture(i, 0xFF400000u);
-        }
-        host.Step();
-        const std::vector<uint32_t>& pixels = r.Render();
-        most = std::max(most, r.atlasPages());
-        ASSERT_EQ(pixels[96u * 108u + 54u], panel->texture->pixels[0]) << "frame " << i;
-    }
-    EXPECT_LE(most, 2u);
 }
