@@ -47,26 +47,33 @@ using SpritePtr = std::shared_ptr<Sprite>;
 
 // A sound: mono float samples. Its samples may still be in the making on a worker (`pending`;
 // start-up leaves the sounds to one): length() and Ready() wait for them if need be, and Ready()
-// takes the worker's buffer over (no copy: the music loop alone is 1.4 MB). The same samples
-// whenever they are asked for, so nothing depends on the worker's pace.
+// takes the worker's buffer over. The same samples whenever they are asked for, so nothing
+// depends on the worker's pace.
+//
+// The samples are a shared buffer that is never written once made (new samples are a new
+// buffer): an audio device keeps the buffer of a clip it plays instead of a copy (the music loop
+// alone is 1.4 MB), and a clip may be given other samples or go away while it plays.
 struct AudioClip {
-    using Buffer = std::shared_ptr<std::vector<float>>;
+    using Buffer = std::shared_ptr<const std::vector<float>>;
     std::string name;
     int sampleRate = 44100;
-    std::vector<float> samples;
-    std::shared_future<Buffer> pending;   // each clip's own buffer: nothing else reads it
+    Buffer samples;                       // null: none
+    std::shared_future<Buffer> pending;   // each clip's own buffer
     size_t frames = 0;                    // while pending, the samples' count if known (else waited for)
 
+    static Buffer Make(std::vector<float> s) { return std::make_shared<const std::vector<float>>(std::move(s)); }
+    size_t count() const { return samples ? samples->size() : 0; }
     float length() const {
-        const size_t n = !pending.valid() ? samples.size() : frames > 0 ? frames : pending.get()->size();
+        const size_t n = !pending.valid() ? count() : frames > 0 ? frames : pending.get()->size();
         return sampleRate > 0 ? static_cast<float>(n) / static_cast<float>(sampleRate) : 0.0f;
     }
     const std::vector<float>& Ready() {
+        static const std::vector<float> kNone;
         if (pending.valid()) {
-            samples = std::move(*pending.get());
+            samples = pending.get();
             pending = {};
         }
-        return samples;
+        return samples ? *samples : kNone;
     }
 };
 using AudioClipPtr = std::shared_ptr<AudioClip>;

@@ -143,9 +143,9 @@ std::string SdlAudioDevice::driver() const {
 }
 
 VoiceId SdlAudioDevice::Play(const AudioClip& clip, float volume, bool loop) {
-    if (clip.samples.empty() || clip.sampleRate <= 0) return 0;
+    if (clip.count() == 0 || clip.sampleRate <= 0) return 0;
     Impl::Voice v;
-    v.samples = std::make_shared<const std::vector<float>>(clip.samples);
+    v.samples = clip.samples;   // shared, not copied: a clip's buffer is never written
     v.step = static_cast<double>(clip.sampleRate) / kSampleRate;
     v.volume = volume;
     v.loop = loop;

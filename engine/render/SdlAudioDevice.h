@@ -15,8 +15,8 @@ namespace velmoro {
 // where none opens, SDL's dummy driver takes over with one info line, so the game runs silently.
 //
 // Threads: Play/Stop/SetVolume run on the main thread and take the device lock briefly; the mix
-// runs on SDL's audio thread. A clip's samples are copied when it starts, so clips may change or go
-// away while they play.
+// runs on SDL's audio thread. A voice holds its clip's buffer of samples (shared, not copied), so
+// clips may be given other samples or go away while they play.
 class SdlAudioDevice final : public AudioDevice {
 public:
     static constexpr int kSampleRate = 44100;

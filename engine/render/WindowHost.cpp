@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include <SDL.h>
@@ -72,6 +73,11 @@ WindowHost::WindowHost(WindowOptions options) : impl_(std::make_unique<Impl>()),
     // Fingers come as finger events only (not also as a mouse), and the mouse never as a finger
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // The game reads no typed text, so the X input method is not handed the locale's compose
+    // table (thousands of lines parsed when video starts: a tenth of the window's start-up)
+#ifdef __linux__
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("window: cannot start video: ") + SDL_GetError());
         return;

@@ -150,7 +150,7 @@ bool SynthesiseClip(const std::string& name, AudioClip& into) {
     for (auto& s : kSounds)
         if (name == s.name) {
             into.sampleRate = 44100;
-            into.samples = s.synth();
+            into.samples = AudioClip::Make(s.synth());
             return true;
         }
     return false;
@@ -174,7 +174,7 @@ void PaintArtBook(ArtDetail detail, SoundMaking sounds) {
             AudioClipPtr c = Assets::GetClip(s.name);
             c->sampleRate = 44100;
             c->pending = {};
-            c->samples = s.synth();
+            c->samples = AudioClip::Make(s.synth());
         }
         return;
     }
@@ -183,11 +183,9 @@ void PaintArtBook(ArtDetail detail, SoundMaking sounds) {
         for (const Sound& s : kSounds) {
             AudioClipPtr c = Assets::GetClip(s.name);
             c->sampleRate = 44100;
-            c->samples.clear();
+            c->samples = nullptr;
             c->frames = Frames(s);
-            c->pending = std::async(std::launch::deferred, [synth = s.synth] {
-                             return std::make_shared<std::vector<float>>(synth());
-                         }).share();
+            c->pending = std::async(std::launch::deferred, [synth = s.synth] { return AudioClip::Make(synth()); }).share();
         }
         return;
     }
@@ -201,13 +199,13 @@ void PaintArtBook(ArtDetail detail, SoundMaking sounds) {
 #endif
     auto all = std::async(kWorker, [] {
                    std::vector<AudioClip::Buffer> made;
-                   for (auto& s : kSounds) made.push_back(std::make_shared<std::vector<float>>(s.synth()));
+                   for (auto& s : kSounds) made.push_back(AudioClip::Make(s.synth()));
                    return made;
                }).share();
     for (size_t i = 0; i < std::size(kSounds); ++i) {
         AudioClipPtr c = Assets::GetClip(kSounds[i].name);
         c->sampleRate = 44100;
-        c->samples.clear();
+        c->samples = nullptr;
         c->frames = Frames(kSounds[i]);
         c->pending = std::async(std::launch::deferred, [all, i] { return all.get()[i]; }).share();
     }

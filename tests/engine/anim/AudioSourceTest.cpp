@@ -17,7 +17,7 @@ AudioClipPtr Clip(const std::string& name, float seconds) {
     auto c = std::make_shared<AudioClip>();
     c->name = name;
     c->sampleRate = 1000;
-    c->samples.assign(static_cast<size_t>(seconds * 1000), 0.0f);
+    c->samples = AudioClip::Make(std::vector<float>(static_cast<size_t>(seconds * 1000), 0.0f));
     return c;
 }
 

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,8 @@ using namespace velmoro;
 TEST(SdlAudioDevice, VoicesMixAtTheirVolumeAndEndWithTheirClipUnlessLooping) {
     SdlAudioDevice device(false);   // paused: only Mix below moves the voices
     ASSERT_TRUE(device.ok());
-    AudioClip half{"half", SdlAudioDevice::kSampleRate, std::vector<float>(100, 0.5f), {}};
-    AudioClip slow{"slow", SdlAudioDevice::kSampleRate / 2, {0.1f, 0.2f}, {}};
+    AudioClip half{"half", SdlAudioDevice::kSampleRate, AudioClip::Make(std::vector<float>(100, 0.5f)), {}};
+    AudioClip slow{"slow", SdlAudioDevice::kSampleRate / 2, AudioClip::Make({0.1f, 0.2f}), {}};
 
     device.SetVolume(device.Play(half, 1.0f, false), 0.5f);
     VoiceId loop = device.Play(slow, 1.0f, true);
@@ -34,6 +35,28 @@ TEST(SdlAudioDevice, VoicesMixAtTheirVolumeAndEndWithTheirClipUnlessLooping) {
     EXPECT_EQ(device.activeVoices(), 0);
     device.Mix(out.data(), 8);
     EXPECT_EQ(out[7], 0.0f);
+}
+
+TEST(SdlAudioDevice, AVoiceSharesItsClipsSamplesAndPlaysThemWholeWhenTheClipGoesOrChanges) {
+    SdlAudioDevice device(false);
+    ASSERT_TRUE(device.ok());
+    std::vector<float> ramp(300);
+    for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<float>(i) / 1000.0f;
+    auto clip = std::make_shared<AudioClip>(AudioClip{"ramp", SdlAudioDevice::kSampleRate, AudioClip::Make(ramp), {}});
+    std::weak_ptr<const std::vector<float>> samples = clip->samples;
+    device.Play(*clip, 1.0f, false);
+    EXPECT_EQ(samples.use_count(), 2) << "the voice holds the clip's own buffer, not a copy";
+
+    // The clip's owner gives it other samples, then lets it go: the voice plays what it started
+    clip->samples = AudioClip::Make(std::vector<float>(300, 0.9f));
+    clip.reset();
+    std::vector<float> out(ramp.size() + 10, -1.0f);
+    device.Mix(out.data(), 100);
+    device.Mix(out.data() + 100, static_cast<int>(out.size()) - 100);
+    for (size_t i = 0; i < ramp.size(); ++i) ASSERT_FLOAT_EQ(out[i], ramp[i]) << i;
+    EXPECT_EQ(out.back(), 0.0f);
+    EXPECT_EQ(device.activeVoices(), 0);
+    EXPECT_TRUE(samples.expired()) << "the buffer goes with the voice that ended";
 }
 
 TEST(SdlAudioDevice, OnlyOutputsThatFailQuietlyAreTriedInSdlsOrder) {

@@ -58,7 +58,7 @@ TEST_F(ArtBookTest, EveryCatalogueNameIsPaintedWithItsStableName) {
         EXPECT_GT(c->length(), music ? 4.0f : 0.05f) << n;
         EXPECT_LT(c->length(), music ? 20.0f : 1.5f) << n;
         float peak = 0;
-        for (float s : c->samples) peak = std::max(peak, std::fabs(s));
+        for (float s : c->Ready()) peak = std::max(peak, std::fabs(s));
         EXPECT_GT(peak, music ? 0.3f : 0.5f) << n;
         EXPECT_LE(peak, 1.0f) << n;
     }
@@ -110,7 +110,7 @@ TEST_F(ArtBookTest, SizesOnlyLeavesPixelsForLaterAndMakesTheSoundsOnTheSideAsAFu
         Assets::Clear();
         PaintArtBook();
         for (size_t i = 0; i < made.size(); ++i) {
-            EXPECT_EQ(made[i], Assets::FindClip(names[i])->samples) << names[i];
+            EXPECT_EQ(made[i], Assets::FindClip(names[i])->Ready()) << names[i];
             EXPECT_GT(lengths[i], 0.0f) << names[i];
         }
     }
