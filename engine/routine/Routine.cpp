@@ -66,7 +66,7 @@ Scheduler Scheduler::instance_;
     current_ = &task;
     task.running = true;
     for (;;) {
-        const Routine::Handle h = task.top;
+        Routine::Handle h = task.top;   // not const: the browser build's coroutine handle resumes only as non-const
         task.wait.kind = kNone;
         h.resume();
         if (task.dead) break;
